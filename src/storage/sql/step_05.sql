@@ -1,0 +1,1 @@
+ALTER TABLE "main"."ECHEANCE" ADD COLUMN "REF_FactureAcompte" INTEGER;

@@ -1,0 +1,6 @@
+CREATE TABLE "main"."EVENEMENT" (
+  "Id" INTEGER PRIMARY KEY NOT NULL,
+  "Date" DATETIME,
+  "Piece" VARCHAR,
+  "Description" VARCHAR
+);

@@ -1,0 +1,11 @@
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "LibellePosteComptableFraisPort" VARCHAR;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "LibellePosteComptableRemise" VARCHAR;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "LibellePosteComptableAcompte" VARCHAR;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "PosteComptableEcartCharge" VARCHAR;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "LibellePosteComptableEcartCharge" VARCHAR;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "PosteComptableEcartProduit" VARCHAR;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "LibellePosteComptableEcartProduit" VARCHAR;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "PosteComptableLitige" VARCHAR;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "LibellePosteComptableLitige" VARCHAR;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "PosteComptableClientCode" VARCHAR;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "PosteComptableClientRaisonSociale" VARCHAR;

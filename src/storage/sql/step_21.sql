@@ -1,0 +1,2 @@
+UPDATE "main"."ENTREPRISE" SET "CocheMentionAcompte" = 'true', "CocheMentionAvoir" = 'true';
+UPDATE "main"."MODELE" SET "TypeModele" = 2 WHERE "TypeModele" > 3;

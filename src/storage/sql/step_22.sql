@@ -1,0 +1,1 @@
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "DateDernierExportCompta" DATETIME;

@@ -1,0 +1,6 @@
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "MentionHauteRelance1" BLOB;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "MentionBasseRelance1" BLOB;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "MentionHauteRelance2" BLOB;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "MentionBasseRelance2" BLOB;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "MentionHauteRelance3" BLOB;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "MentionBasseRelance3" BLOB;

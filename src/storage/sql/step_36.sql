@@ -1,0 +1,2 @@
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "LibelleJournalVente" VARCHAR;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "LibelleJournalReglement" VARCHAR;

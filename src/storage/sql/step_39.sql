@@ -1,0 +1,1 @@
+ALTER TABLE "main"."MODELE" ADD COLUMN "CommentaireLibre" BLOB;

@@ -1,0 +1,12 @@
+ALTER TABLE "main"."ECHEANCE" ADD COLUMN "REF_Bordereau" INTEGER;
+ALTER TABLE "main"."ECHEANCE" ADD COLUMN "Banque" VARCHAR;
+UPDATE "main"."ECHEANCE" SET "REF_Bordereau" = 0;
+CREATE TABLE "main"."BORDEREAU" (
+  "Id" INTEGER PRIMARY KEY NOT NULL,
+  "Numero" VARCHAR,
+  "DateBordereau" DATETIME,
+  "Banque" VARCHAR,
+  "RIB" VARCHAR,
+  "NbCheque" INTEGER,
+  "MontantTotal" DOUBLE
+);

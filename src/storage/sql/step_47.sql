@@ -1,0 +1,4 @@
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "ListeColonneImportClient" VARCHAR;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "ListeColonneExportClient" VARCHAR;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "ListeColonneImportArticle" VARCHAR;
+ALTER TABLE "main"."ENTREPRISE" ADD COLUMN "ListeColonneExportArticle" VARCHAR;

@@ -1,0 +1,10 @@
+CREATE TABLE "main"."BANQUE" (
+  "Id" INTEGER PRIMARY KEY NOT NULL,
+  "Code" VARCHAR,
+  "Nom" VARCHAR,
+  "Adresse1" VARCHAR,
+  "Adresse2" VARCHAR,
+  "CodePostal" VARCHAR,
+  "VILLE" VARCHAR,
+  "RIB" VARCHAR
+);

@@ -1,0 +1,1 @@
+ALTER TABLE "main"."CLIENT" ADD COLUMN "VoirResponsableSurEdition" BOOLEAN;

@@ -1,0 +1,1 @@
+ALTER TABLE "main"."MODE_REGLEMENT" ADD COLUMN "TypePrelevement" BOOLEAN;

@@ -1,0 +1,2 @@
+ALTER TABLE "main"."BORDEREAU" ADD COLUMN "TypeRemise" INTEGER;
+UPDATE "main"."BORDEREAU" SET "TypeRemise" = 1;

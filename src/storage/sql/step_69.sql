@@ -1,0 +1,27 @@
+ALTER TABLE "main"."LIGNE_FACTURE" RENAME TO "oXHFcGcd04oXHFcGcd04_LIGNE_FACTURE";
+CREATE TABLE "main"."LIGNE_FACTURE" (
+  "Id" INTEGER PRIMARY KEY NOT NULL,
+  "REF_Article" INTEGER NOT NULL,
+  "TypeLigne" INTEGER,
+  "CodeArticle" VARCHAR,
+  "Libelle" VARCHAR COLLATE NOCASE DEFAULT (null),
+  "Famille" VARCHAR,
+  "Quantite" DOUBLE,
+  "Remise" DOUBLE,
+  "PrixHT" DOUBLE,
+  "TauxTVA" DOUBLE,
+  "Unite" VARCHAR,
+  "EcoPart" DOUBLE,
+  "Description" BLOB,
+  "REF_Facture" INTEGER,
+  "Ordre" INTEGER,
+  "REF_Groupe" INTEGER,
+  "REF_TVA" INTEGER,
+  "PrixAchat" DOUBLE,
+  "PrixUnitaireTTC" DOUBLE,
+  "ForcerTTC" Boolean,
+  "EcoTaxe" DOUBLE
+);
+INSERT INTO "main"."LIGNE_FACTURE" ("Id", "REF_Article", "TypeLigne", "CodeArticle", "Libelle", "Famille", "Quantite", "Remise", "PrixHT", "TauxTVA", "Unite", "EcoPart", "Description", "REF_Facture", "Ordre", "REF_Groupe", "REF_TVA", "PrixAchat", "PrixUnitaireTTC", "ForcerTTC", "EcoTaxe")
+  SELECT "Id", "REF_Article", "TypeLigne", "CodeArticle", "Libelle", "Famille", "Quantite", "Remise", "PrixHT", "TauxTVA", "Unite", "EcoPart", "Description", "REF_Facture", "Ordre", "REF_Groupe", "REF_TVA", "PrixAchat", "PrixUnitaireTTC", "ForcerTTC", "EcoTaxe" FROM "main"."oXHFcGcd04oXHFcGcd04_LIGNE_FACTURE";
+DROP TABLE "main"."oXHFcGcd04oXHFcGcd04_LIGNE_FACTURE";

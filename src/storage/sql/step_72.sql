@@ -1,0 +1,3 @@
+ALTER TABLE "main"."CLIENT" ADD COLUMN "SepaDate" DATETIME;
+ALTER TABLE "main"."CLIENT" ADD COLUMN "SepaIdentifiant" VARCHAR;
+ALTER TABLE "main"."CLIENT" ADD COLUMN "SepaRefPremierBordereau" INTEGER;

@@ -1,0 +1,1 @@
+ALTER TABLE "main"."TVA" ADD COLUMN "SuffixeArticle" VARCHAR;

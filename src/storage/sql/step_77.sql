@@ -1,0 +1,1 @@
+ALTER TABLE "main"."BANQUE" ADD COLUMN "Defaut" BOOLEAN;

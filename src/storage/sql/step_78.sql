@@ -1,0 +1,1 @@
+ALTER TABLE "main"."BORDEREAU" ADD COLUMN "TypePrelevement" INTEGER;

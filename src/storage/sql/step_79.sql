@@ -1,0 +1,2 @@
+ALTER TABLE "main"."MODELE" ADD COLUMN "LibelleSignature" VARCHAR;
+UPDATE "main"."MODELE" SET "LibelleSignature" = "Bon pour accord";

@@ -1,0 +1,2 @@
+ALTER TABLE "main"."ENTREPRISE2" ADD COLUMN "Devise" VARCHAR;
+UPDATE "main"."ENTREPRISE2" SET "Devise" = "€";

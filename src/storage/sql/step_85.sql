@@ -1,0 +1,1 @@
+ALTER TABLE "main"."ENTREPRISE2" ADD COLUMN "FraisAnnexeType" INTEGER;
