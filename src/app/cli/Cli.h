@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The command-line program: one command word, its arguments, and common options.
+// Exit codes: 0 done, 1 the operation failed, 2 bad usage or unusable input.
+struct ContexteCli
+{
+    QStringList arguments; // after the command word, options removed
+    bool json = false;
+    bool oui = false;      // answer Oui to questions (--yes)
+};
+
+struct CommandeCli
+{
+    QString nom;
+    QString usage;       // "version DOSSIER"
+    QString description; // one line
+    QString aide;        // longer help
+    std::function<int(const ContexteCli &)> executer;
+};
+
+// Every command of the program, in the order --help lists them.
+const QList<CommandeCli> &CommandesCli();
+void EnregistrerCommande(CommandeCli commande);
+
+// Output helpers: plain text or one JSON document on stdout, errors on stderr.
+void SortieTexte(const QString &texte);
+void SortieJson(const QJsonObject &objet);
+int ErreurUsage(const QString &texte);  // prints and returns 2
+int ErreurEchec(const QString &texte);  // prints and returns 1
+
+// Checks that `chemin` names an existing SQLite file; prints the reason and false otherwise.
+bool VerifierFichierDossier(const QString &chemin);

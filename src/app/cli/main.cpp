@@ -1,0 +1,81 @@
+#include "app/cli/Cli.h"
+
+#include "common/MessagesScriptes.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <cstdio>
+
+namespace {
+
+void aideGenerale()
+{
+    QString texte = QStringLiteral("Usage : quillet-cli [--json] [--yes] COMMANDE [ARGUMENTS]\n\nCommandes :\n");
+    for (const CommandeCli &c : CommandesCli())
+        texte += QStringLiteral("  %1\n      %2\n").arg(c.usage, c.description);
+    texte += QStringLiteral("\nOptions :\n  --json   sortie au format JSON\n  --yes    répond Oui aux questions\n"
+                            "  --help   aide d'une commande : quillet-cli COMMANDE --help\n");
+    SortieTexte(texte);
+}
+
+// Messages on a terminal: boxes go to stderr, questions take the --yes answer.
+std::unique_ptr<MessagesScriptes> messagesConsole(bool oui)
+{
+    auto m = std::make_unique<MessagesScriptes>();
+    m->surInattendu = [oui](const BoiteMessage &b) {
+        QString texte = b.texte;
+        texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        std::fprintf(stderr, "%s\n", qUtf8Printable(QStringLiteral("[%1] %2").arg(b.titre, texte)));
+        if (b.boutons == BoutonsMessage::Ok)
+            return int(mrOk);
+        return oui ? int(mrOui) : int(mrNon);
+    };
+    return m;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quillet"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
+    if (QLocale::system().name() == QStringLiteral("C"))
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+
+    ContexteCli ctx;
+    QString nom;
+    bool aide = false;
+    const QStringList args = app.arguments().mid(1);
+    for (const QString &a : args) {
+        if (a == QStringLiteral("--json"))
+            ctx.json = true;
+        else if (a == QStringLiteral("--yes") || a == QStringLiteral("-y"))
+            ctx.oui = true;
+        else if (a == QStringLiteral("--help") || a == QStringLiteral("-h"))
+            aide = true;
+        else if (a == QStringLiteral("--version")) {
+            SortieTexte(QStringLiteral("quillet-cli " QUILLET_VERSION));
+            return 0;
+        } else if (nom.isEmpty() && !a.startsWith(QStringLiteral("--")))
+            nom = a;
+        else
+            ctx.arguments << a;
+    }
+    if (nom.isEmpty()) {
+        aideGenerale();
+        return aide ? 0 : 2;
+    }
+    for (const CommandeCli &c : CommandesCli()) {
+        if (c.nom != nom)
+            continue;
+        if (aide) {
+            SortieTexte(QStringLiteral("Usage : quillet-cli %1\n\n%2\n\n%3").arg(c.usage, c.description, c.aide));
+            return 0;
+        }
+        installerMessages(messagesConsole(ctx.oui));
+        return c.executer(ctx);
+    }
+    return ErreurUsage(QStringLiteral("commande inconnue « %1 ». Voir quillet-cli --help.").arg(nom));
+}

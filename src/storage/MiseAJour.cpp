@@ -1,0 +1,216 @@
+// Creation of a dossier file and the step-by-step upgrade of its schema and data.
+#include "storage/DataMod.h"
+
+#include "common/Chemins.h"
+#include "common/Messages.h"
+#include "company/Entreprise.h"
+#include "storage/ErreurSQL.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+QString lireScript(const QString &nom)
+{
+    QFile f(QStringLiteral(":/sql/") + nom);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+QString scriptEtape(int version)
+{
+    return lireScript(QStringLiteral("step_%1.sql").arg(version, 2, 10, QChar('0')));
+}
+
+// Cuts a script at each ";" (the scripts hold none inside their texts).
+QStringList decouper(const QString &script)
+{
+    QStringList instructions;
+    QString reste = script;
+    qsizetype i;
+    while ((i = reste.indexOf(QChar(';'))) >= 0) {
+        instructions << reste.left(i + 1);
+        reste = reste.mid(i + 1);
+    }
+    if (!reste.trimmed().isEmpty())
+        instructions << reste;
+    return instructions;
+}
+
+bool sansInstruction(const QString &morceau)
+{
+    // Pieces made only of blanks and comment lines are not sent.
+    for (const QString &ligne : morceau.split(QChar('\n'))) {
+        const QString t = ligne.trimmed();
+        if (!t.isEmpty() && t != QStringLiteral(";") && !t.startsWith(QStringLiteral("--")))
+            return false;
+    }
+    return true;
+}
+
+// Closes the waiting window it opened, at every exit.
+class FenetreAttente
+{
+public:
+    explicit FenetreAttente(const QString &legende)
+    {
+        if (!messages().attenteOuverte())
+            m_ouverte = messages().ouvrirAttente(legende);
+    }
+    ~FenetreAttente()
+    {
+        if (m_ouverte)
+            messages().fermerAttente();
+    }
+    FenetreAttente(const FenetreAttente &) = delete;
+    FenetreAttente &operator=(const FenetreAttente &) = delete;
+
+private:
+    bool m_ouverte = false;
+};
+
+void patienter()
+{
+    messages().traiterEvenements();
+    QThread::msleep(1);
+}
+
+} // namespace
+
+bool TDataMod::executerScript(const QString &script, QString *erreur)
+{
+    for (const QString &instruction : decouper(script)) {
+        if (sansInstruction(instruction))
+            continue;
+        try {
+            ExecuterDirect(instruction);
+        } catch (const ErreurSQL &e) {
+            if (erreur)
+                *erreur = e.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TDataMod::CreerBaseDossier(const QString &fichier)
+{
+    const QString chemin = NormaliserSeparateurs(fichier);
+    if (QFileInfo::exists(chemin)) {
+        MessageAvertissementApp(QStringLiteral("Création impossible, un fichier \"") + fichier
+                                + QStringLiteral("\" existe déjà, veuillez changer de raison sociale ou supprimer le fichier existant."));
+        return false;
+    }
+    Deconnecter();
+    {
+        QFile vide(chemin);
+        if (!vide.open(QIODevice::WriteOnly)) {
+            MessageErreur(QStringLiteral("Vous n'avez pas les droits administrateurs pour créer le dossier a l'emplacement selectionné"),
+                          QStringLiteral("Droits d'écriture"));
+            return false;
+        }
+    }
+    QString erreur;
+    if (!Connecter(fichier, &erreur) || !executerScript(lireScript(QStringLiteral("create_v33.sql")), &erreur)) {
+        // A half-made file would later pass for a dossier.
+        Deconnecter();
+        QFile::remove(chemin);
+        MessageErreurApp(QStringLiteral("La création du dossier a échoué.\r\n\r\nDétail :\r\n") + erreur);
+        return false;
+    }
+    return true;
+}
+
+bool TDataMod::MiseAJourExecute(int version)
+{
+    QString erreur;
+    if (!executerScript(scriptEtape(version), &erreur)) {
+        QString texte = QStringLiteral("Une erreur est survenue durant la mise à jour de la base. Veuillez contacter votre administrateur.");
+        if (!erreur.isEmpty())
+            texte += QStringLiteral("\r\n\r\nDétail :\r\n") + erreur;
+        MessageAvertissementApp(texte);
+        return false;
+    }
+    try {
+        ExecuterDirect(QStringLiteral("UPDATE VERSION_DB SET VERSION_BASE = ") + QString::number(version));
+    } catch (const ErreurSQL &e) {
+        MessageAvertissementApp(QStringLiteral("Une erreur est survenue durant la mise à jour de la base. Veuillez contacter votre administrateur.")
+                                + QStringLiteral("\r\n\r\nDétail :\r\n") + e.message());
+        return false;
+    }
+    m_etapesExecutees << QStringLiteral("S%1").arg(version);
+    return true;
+}
+
+bool TDataMod::MiseAJourDonnees(int version)
+{
+    switch (version) {
+    case 66:
+        // Cheque slips are numbered by their identifier.
+        m_etapesExecutees << QStringLiteral("D66");
+        Reconnecter();
+        try {
+            ExecuterDirect("UPDATE BORDEREAU SET Numero = CAST(Id AS TEXT) WHERE TypeRemise = 1;");
+        } catch (const ErreurSQL &) {
+            return false;
+        }
+        return true;
+    case 18: case 24: case 35: case 36: case 52: case 68: case 77: case 81:
+    case 54: {
+        m_etapesExecutees << QStringLiteral("D%1").arg(version);
+        if (version == 52 || version == 54)
+            Reconnecter();
+        // A company record that was never saved cannot be corrected: the caller restores the dossier.
+        const bool garde = version != 54;
+        if (garde && Entreprise && Entreprise->Data.Id == 0)
+            return false;
+        return m_etapesEntreprise ? m_etapesEntreprise(*this, version) : true;
+    }
+    default:
+        return true;
+    }
+}
+
+bool TDataMod::MiseAJourBase(bool creation)
+{
+    m_etapesExecutees.clear();
+    const int depart = VersionBase;
+    if (depart == VersionCourante)
+        return true;
+    if (m_sauvegardeAutomatique)
+        m_sauvegardeAutomatique(FileName, TDateTime::today());
+
+    FenetreAttente attente(QStringLiteral("Mise à jour de la base..."));
+    for (int s = depart + 1; s <= VersionCourante; ++s) {
+        patienter();
+        if (!MiseAJourExecute(s))
+            return false;
+    }
+    if (creation && m_sauvegardeEntreprise)
+        m_sauvegardeEntreprise(*this);
+    for (int s = depart + 1; s <= VersionCourante; ++s) {
+        patienter();
+        if (!MiseAJourDonnees(s))
+            return false;
+    }
+    VersionBase = qMax(depart, VersionCourante);
+    return true;
+}
+
+void TDataMod::DefinirEtapesEntreprise(EtapeEntreprise etapes)
+{
+    m_etapesEntreprise = std::move(etapes);
+}
+
+void TDataMod::DefinirSauvegardeEntreprise(std::function<void(TDataMod &)> sauvegarde)
+{
+    m_sauvegardeEntreprise = std::move(sauvegarde);
+}
+
+void TDataMod::DefinirSauvegardeAutomatique(std::function<void(const QString &, TDateTime)> sauvegarde)
+{
+    m_sauvegardeAutomatique = std::move(sauvegarde);
+}
