@@ -6,6 +6,7 @@
 #include "company/Entreprise.h"
 #include "storage/ErreurSQL.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -35,10 +36,25 @@ ErreurSQL erreurDe(const QSqlError &e, const ClauseSQL &requete)
 
 } // namespace
 
+namespace {
+
+std::unique_ptr<TDataMod> &instanceDataMod()
+{
+    static std::unique_ptr<TDataMod> instance;
+    return instance;
+}
+
+} // namespace
+
 TDataMod &DataMod()
 {
-    static TDataMod instance;
-    return instance;
+    auto &instance = instanceDataMod();
+    if (!instance) {
+        instance = std::make_unique<TDataMod>();
+        // The connection must be gone before Qt's SQL registry is torn down at exit.
+        qAddPostRoutine([] { instanceDataMod().reset(); });
+    }
+    return *instance;
 }
 
 TDataMod::TDataMod() : m_nomConnexion(nouveauNomConnexion()) {}
