@@ -178,7 +178,8 @@ bool TDataMod::MiseAJourBase(bool creation)
 {
     m_etapesExecutees.clear();
     const int depart = VersionBase;
-    if (depart == VersionCourante)
+    // A dossier made by a newer program is left alone: no copy, no window, no step.
+    if (depart >= VersionCourante)
         return true;
     if (m_sauvegardeAutomatique)
         m_sauvegardeAutomatique(FileName, TDateTime::today());
@@ -196,7 +197,7 @@ bool TDataMod::MiseAJourBase(bool creation)
         if (!MiseAJourDonnees(s))
             return false;
     }
-    VersionBase = qMax(depart, VersionCourante);
+    VersionBase = VersionCourante;
     return true;
 }
 

@@ -11,7 +11,13 @@ class TstGlobalSQL : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        m_dossier = std::make_unique<DossierDeTest>();
+        QVERIFY(m_dossier->valide());
+    }
+    void cleanupTestCase() { m_dossier.reset(); }
 
     void constructeurs()
     {
@@ -88,12 +94,11 @@ private slots:
         QFETCH(QString, typeAttendu);
         QFETCH(QString, texteAttendu);
         MessagesDeTest m;
-        DossierDeTest d;
-        QVERIFY(d.valide());
+        DataMod().ExecuterDirect("delete from TVA;");
         arrayAssoc l;
         AjouterAssoc(l, colonne, valeur);
         DataMod().ExecuterDirect(RequeteInsert(QStringLiteral("TVA"), l));
-        const QString sortie = Sqlite3(d.chemin(), QStringLiteral("select typeof(%1) || '|' || %1 from TVA;").arg(colonne));
+        const QString sortie = Sqlite3(m_dossier->chemin(), QStringLiteral("select typeof(%1) || '|' || %1 from TVA;").arg(colonne));
         QCOMPARE(sortie, typeAttendu + QLatin1Char('|') + texteAttendu);
     }
 
@@ -115,6 +120,9 @@ private slots:
         QFETCH(QString, stocke);
         QCOMPARE(SQLTexteMultiligne(entree).toString(), stocke);
     }
+
+private:
+    std::unique_ptr<DossierDeTest> m_dossier;
 };
 
 QTEST_GUILESS_MAIN(TstGlobalSQL)
