@@ -36,6 +36,84 @@ struct Colonne
     Encodage encodage = Encodage::Normal;
 };
 
+// The stored value of one column of a record.
+template<class D>
+QVariant EncoderColonne(const D &data, const Colonne<D> &c)
+{
+    return std::visit(
+        [&](auto membre) -> QVariant {
+            using T = std::decay_t<decltype(data.*membre)>;
+            const T &v = data.*membre;
+            if constexpr (std::is_same_v<T, QString>)
+                return c.encodage == Encodage::Multiligne ? SQLTexteMultiligne(v) : SQLTexte(v);
+            else if constexpr (std::is_same_v<T, bool>)
+                return SQLBooleen(v);
+            else if constexpr (std::is_same_v<T, double>)
+                return SQLMonnaie(v);
+            else if constexpr (std::is_same_v<T, Currency>)
+                return SQLMonnaie(v);
+            else if constexpr (std::is_same_v<T, TDateTime>)
+                return SQLDate(v);
+            else
+                return SQLEntier(static_cast<qint64>(v));
+        },
+        c.membre);
+}
+
+// Column/value pairs of `colonnes`, skipping "Id" while it is 0.
+template<class D>
+arrayAssoc AssocsColonnes(const D &data, const std::vector<Colonne<D>> &colonnes, qint64 id)
+{
+    arrayAssoc liste;
+    for (const auto &c : colonnes) {
+        if (QLatin1String(c.nom) == QLatin1String("Id") && id == 0)
+            continue;
+        AjouterAssoc(liste, QString::fromLatin1(c.nom), EncoderColonne(data, c));
+    }
+    return liste;
+}
+
+// Sets the fields of `colonnes` from a result row, every column by name.
+template<class D>
+void LireColonnes(D &data, const std::vector<Colonne<D>> &colonnes, const LigneSQL &ligne)
+{
+    for (const auto &c : colonnes) {
+        const QString nom = QString::fromLatin1(c.nom);
+        std::visit(
+            [&](auto membre) {
+                using T = std::decay_t<decltype(data.*membre)>;
+                T &v = data.*membre;
+                if constexpr (std::is_same_v<T, QString>)
+                    v = ligne.Texte(nom);
+                else if constexpr (std::is_same_v<T, bool>)
+                    v = ligne.Booleen(nom);
+                else if constexpr (std::is_same_v<T, double>)
+                    v = ligne.Reel(nom);
+                else if constexpr (std::is_same_v<T, Currency>)
+                    v = ligne.Monnaie(nom);
+                else if constexpr (std::is_same_v<T, TDateTime>)
+                    v = ligne.Date(nom);
+                else
+                    v = static_cast<T>(ligne.Entier(nom));
+            },
+            c.membre);
+    }
+}
+
+// The statement in clear for the diagnostic log, secret columns masked.
+template<class D>
+QString RequetePourJournal(ClauseSQL requete, const arrayAssoc &donnees, const std::vector<Colonne<D>> &colonnes)
+{
+    for (const auto &c : colonnes) {
+        if (c.encodage != Encodage::Secret)
+            continue;
+        for (qsizetype i = 0; i < donnees.size() && i < requete.valeurs.size(); ++i)
+            if (donnees[i].Champ == QLatin1String(c.nom))
+                requete.valeurs[i] = QStringLiteral("********");
+    }
+    return requete.enClair();
+}
+
 template<class Derive, class D>
 class TEnregistrement
 {
@@ -48,16 +126,7 @@ public:
     qint64 Id() const { return Data.Id; }
 
     // Column/value pairs in column order; the identifier only once it is known.
-    arrayAssoc RecupererData() const
-    {
-        arrayAssoc liste;
-        for (const auto &c : Derive::Colonnes()) {
-            if (QLatin1String(c.nom) == QLatin1String("Id") && Data.Id == 0)
-                continue;
-            AjouterAssoc(liste, QString::fromLatin1(c.nom), encoder(c));
-        }
-        return liste;
-    }
+    arrayAssoc RecupererData() const { return AssocsColonnes(Data, Derive::Colonnes(), Data.Id); }
 
     // Updates by identifier, or inserts and takes the new identifier. A refused
     // statement is logged under "SQL <Mot>" and the save returns false.
@@ -75,7 +144,7 @@ public:
                 Data.Id = DataMod().DernierIdInsere();
         } catch (const ErreurSQL &e) {
             JournalErreur(QStringLiteral("SQL ") + QString::fromLatin1(Derive::Mot),
-                          pourJournal(requete, donnees) + QStringLiteral("\r\n") + e.message());
+                          RequetePourJournal(requete, donnees, Derive::Colonnes()) + QStringLiteral("\r\n") + e.message());
             return false;
         }
         return true;
@@ -93,11 +162,7 @@ public:
     std::unique_ptr<Derive> Clone() const { return std::make_unique<Derive>(static_cast<const Derive &>(*this)); }
 
     // Fills Data from a result row, every column by name.
-    void LireLigne(const LigneSQL &ligne)
-    {
-        for (const auto &c : Derive::Colonnes())
-            decoder(c, ligne);
-    }
+    void LireLigne(const LigneSQL &ligne) { LireColonnes(Data, Derive::Colonnes(), ligne); }
 
     // One new object per row, in row order.
     static std::vector<std::unique_ptr<Derive>> Charger(const ClauseSQL &requete)
@@ -123,62 +188,4 @@ public:
         return objet;
     }
 
-private:
-    QVariant encoder(const Colonne<D> &c) const
-    {
-        return std::visit(
-            [&](auto membre) -> QVariant {
-                using T = std::decay_t<decltype(Data.*membre)>;
-                const T &v = Data.*membre;
-                if constexpr (std::is_same_v<T, QString>)
-                    return c.encodage == Encodage::Multiligne ? SQLTexteMultiligne(v) : SQLTexte(v);
-                else if constexpr (std::is_same_v<T, bool>)
-                    return SQLBooleen(v);
-                else if constexpr (std::is_same_v<T, double>)
-                    return SQLMonnaie(v);
-                else if constexpr (std::is_same_v<T, Currency>)
-                    return SQLMonnaie(v);
-                else if constexpr (std::is_same_v<T, TDateTime>)
-                    return SQLDate(v);
-                else
-                    return SQLEntier(static_cast<qint64>(v));
-            },
-            c.membre);
-    }
-
-    void decoder(const Colonne<D> &c, const LigneSQL &ligne)
-    {
-        const QString nom = QString::fromLatin1(c.nom);
-        std::visit(
-            [&](auto membre) {
-                using T = std::decay_t<decltype(Data.*membre)>;
-                T &v = Data.*membre;
-                if constexpr (std::is_same_v<T, QString>)
-                    v = ligne.Texte(nom);
-                else if constexpr (std::is_same_v<T, bool>)
-                    v = ligne.Booleen(nom);
-                else if constexpr (std::is_same_v<T, double>)
-                    v = ligne.Reel(nom);
-                else if constexpr (std::is_same_v<T, Currency>)
-                    v = ligne.Monnaie(nom);
-                else if constexpr (std::is_same_v<T, TDateTime>)
-                    v = ligne.Date(nom);
-                else
-                    v = static_cast<T>(ligne.Entier(nom));
-            },
-            c.membre);
-    }
-
-    // The statement in clear for the log, secrets masked.
-    static QString pourJournal(ClauseSQL requete, const arrayAssoc &donnees)
-    {
-        for (const auto &c : Derive::Colonnes()) {
-            if (c.encodage != Encodage::Secret)
-                continue;
-            for (qsizetype i = 0; i < donnees.size() && i < requete.valeurs.size(); ++i)
-                if (donnees[i].Champ == QLatin1String(c.nom))
-                    requete.valeurs[i] = QStringLiteral("********");
-        }
-        return requete.enClair();
-    }
 };
