@@ -78,6 +78,9 @@ bool TDataMod::Connecter(const QString &fichier, QString *erreur)
             *erreur = db.lastError().text();
         return false;
     }
+    // The company record belongs to the dossier it was read from.
+    if (fichier != FileName)
+        Entreprise.reset();
     FileName = fichier;
     DefinirDossierJournal(QFileInfo(NormaliserSeparateurs(fichier)).absolutePath());
     videCaches();

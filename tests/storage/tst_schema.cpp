@@ -309,6 +309,9 @@ private slots:
         m_etapesCreation = DataMod().EtapesExecutees();
         DataMod().Deconnecter();
 
+        // Only the schema's own changes are checked here; the company corrections of
+        // the data steps have their own tests.
+        DataMod().DefinirEtapesEntreprise(nullptr);
         m_ancien = dossierV33(m_dir, QStringLiteral("Ancien.qzm"));
         QVERIFY(!m_ancien.isEmpty());
         insererValeursSuivies();

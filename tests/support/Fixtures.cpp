@@ -1,5 +1,9 @@
 #include "Fixtures.h"
 
+#include "app/Initialisation.h"
+#include "company/CreationDossier.h"
+#include "company/Entreprise.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -27,6 +31,7 @@ void MessagesDeTest::verifierConsommes() const
 
 DossierDeTest::DossierDeTest(const QString &nom)
 {
+    InitialiserCoeur();
     m_chemin = m_dir.filePath(nom);
     TDataMod &dm = DataMod();
     if (!dm.CreerBaseDossier(m_chemin))
@@ -36,6 +41,21 @@ DossierDeTest::DossierDeTest(const QString &nom)
 }
 
 DossierDeTest::~DossierDeTest()
+{
+    DataMod().Deconnecter();
+}
+
+DossierCompletDeTest::DossierCompletDeTest(const QString &raisonSociale)
+{
+    InitialiserCoeur();
+    m_chemin = m_dir.filePath(raisonSociale + QStringLiteral(".qzm"));
+    auto e = std::make_unique<TEntreprise>();
+    e->Data.RaisonSociale = raisonSociale;
+    e->Data.RepertoireFactures = TEntreprise::RepertoireFacturesDefaut(raisonSociale);
+    m_valide = CreerDossier(m_chemin, std::move(e));
+}
+
+DossierCompletDeTest::~DossierCompletDeTest()
 {
     DataMod().Deconnecter();
 }

@@ -40,5 +40,21 @@ private:
     bool m_valide = false;
 };
 
+// A complete new dossier, as the company creation makes it, opened in DataMod().
+class DossierCompletDeTest
+{
+public:
+    explicit DossierCompletDeTest(const QString &raisonSociale = QStringLiteral("Menuiserie Test"));
+    ~DossierCompletDeTest();
+    QString chemin() const { return m_chemin; }
+    QString dossier() const { return m_dir.path(); }
+    bool valide() const { return m_valide; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_chemin;
+    bool m_valide = false;
+};
+
 // Runs a statement through the sqlite3 shell (the real reader), returns its output.
 QString Sqlite3(const QString &fichier, const QString &sql);

@@ -1,5 +1,7 @@
 #include "app/cli/Cli.h"
 
+#include "app/Initialisation.h"
+
 #include "common/MessagesScriptes.h"
 
 #include <QCoreApplication>
@@ -44,6 +46,7 @@ int main(int argc, char *argv[])
     if (QLocale::system().name() == QStringLiteral("C"))
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
 
+    InitialiserCoeur();
     ContexteCli ctx;
     QString nom;
     bool aide = false;

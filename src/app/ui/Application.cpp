@@ -1,5 +1,7 @@
 #include "app/ui/Application.h"
 
+#include "app/Initialisation.h"
+
 #include "common/Messages.h"
 #include "common/ui/MessagesQt.h"
 
@@ -26,4 +28,5 @@ void InitialiserApplication(QApplication &app)
         app.installTranslator(&traductionQt);
 
     installerMessages(std::make_unique<MessagesQt>());
+    InitialiserCoeur();
 }

@@ -1,0 +1,15 @@
+#include "app/Initialisation.h"
+
+#include "company/Entreprise.h"
+#include "company/EtapesEntreprise.h"
+#include "storage/DataMod.h"
+
+void InitialiserCoeur()
+{
+    TDataMod &dm = DataMod();
+    dm.DefinirEtapesEntreprise(EtapeDonneesEntreprise);
+    dm.DefinirSauvegardeEntreprise([](TDataMod &d) {
+        if (d.Entreprise)
+            d.Entreprise->Sauvegarder();
+    });
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// Connects the parts of the core that the storage layer calls back
+// (company corrections during upgrades, saving the new company). Called once by
+// every program and test before a dossier is opened.
+void InitialiserCoeur();

@@ -1,0 +1,27 @@
+#include "company/CreationDossier.h"
+
+#include "company/Entreprise.h"
+#include "printing/Modele.h"
+#include "storage/DataMod.h"
+
+#include <QFile>
+
+bool CreerDossier(const QString &chemin, std::unique_ptr<TEntreprise> entreprise)
+{
+    TDataMod &dm = DataMod();
+    if (!dm.CreerBaseDossier(chemin))
+        return false;
+    auto abandon = [&] {
+        dm.Deconnecter();
+        QFile::remove(chemin);
+        return false;
+    };
+    if (!dm.VerrouillerExclusif() || dm.LireVersionBase() < 0)
+        return abandon();
+    dm.Entreprise = std::move(entreprise);
+    if (!dm.MiseAJourBase(true))
+        return abandon();
+    CreerModelesParDefaut();
+    dm.Entreprise = ChargerEntreprise();
+    return true;
+}
