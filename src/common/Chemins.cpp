@@ -82,6 +82,10 @@ QString CheminRelatif(const QString &base, const QString &chemin)
     QString b = base;
     while (!b.isEmpty() && estSeparateur(b.back()))
         b.chop(1);
+    if (b.isEmpty()) {
+        // The root folder: removing every separator would mangle the path.
+        return !chemin.isEmpty() && estSeparateur(chemin.front()) ? chemin.mid(1) : chemin;
+    }
     QString resultat = chemin;
     bool trouve = false;
     for (const QChar sep : {QChar('\\'), QChar('/')}) {
@@ -192,7 +196,8 @@ QString VersionFichier(const QString &chemin, bool complete)
     const QString app = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
     const QString nom = info.fileName();
     const bool programme = (!app.isEmpty() && info.canonicalFilePath() == QFileInfo(app).canonicalFilePath())
-        || nom == QStringLiteral("quillet") || nom == QStringLiteral("quillet-cli");
+        || ((nom == QStringLiteral("quillet") || nom == QStringLiteral("quillet-cli")) && info.isFile()
+            && info.isExecutable());
     return programme && info.exists() ? VersionProgramme(complete) : QString();
 }
 

@@ -2,16 +2,34 @@
 
 #include <cmath>
 
-Currency Currency::fromDouble(long double value)
+Currency Currency::fromScaled(long double scaled)
 {
-    if (!std::isfinite(value))
-        return Currency();
-    // Scale, then round half to even; nearbyintl honours the default FE_TONEAREST mode.
+    // Round half to even; nearbyintl honours the default FE_TONEAREST mode.
     // A tiny relative nudge would hide real ties, so none is applied: callers that
     // start from decimal text use fromString, which is exact.
-    const long double scaled = value * Echelle;
-    return fromRaw(static_cast<std::int64_t>(std::nearbyintl(scaled)));
+    const long double r = std::nearbyintl(scaled);
+    // Beyond the int64 range the conversion is undefined: such values, like NaN
+    // and infinities, cannot be money and give zero.
+    constexpr long double limite = 9223372036854775808.0L; // 2^63
+    if (!std::isfinite(r) || r >= limite || r < -limite)
+        return Currency();
+    return fromRaw(static_cast<std::int64_t>(r));
 }
+
+Currency Currency::fromDouble(long double value)
+{
+    return fromScaled(value * Echelle);
+}
+
+namespace {
+
+// Only ASCII digits: other scripts' digits are not typed amounts.
+bool estChiffre(QChar c)
+{
+    return c >= QChar('0') && c <= QChar('9');
+}
+
+} // namespace
 
 bool Currency::fromString(const QString &text, Currency &out)
 {
@@ -27,7 +45,7 @@ bool Currency::fromString(const QString &text, Currency &out)
     }
     std::int64_t whole = 0;
     bool digits = false;
-    for (; i < t.size() && t[i].isDigit(); ++i) {
+    for (; i < t.size() && estChiffre(t[i]); ++i) {
         whole = whole * 10 + t[i].digitValue();
         digits = true;
         if (whole > 900000000000000LL)
@@ -40,7 +58,7 @@ bool Currency::fromString(const QString &text, Currency &out)
     bool beyond = false; // any non-zero digit after the fifth
     if (i < t.size() && (t[i] == QChar('.') || t[i] == QChar(','))) {
         ++i;
-        for (; i < t.size() && t[i].isDigit(); ++i) {
+        for (; i < t.size() && estChiffre(t[i]); ++i) {
             const int d = t[i].digitValue();
             digits = true;
             if (fracDigits < 4) {
@@ -68,9 +86,10 @@ bool Currency::fromString(const QString &text, Currency &out)
 
 QString Currency::toSqlText() const
 {
-    const std::int64_t a = m_raw < 0 ? -m_raw : m_raw;
+    // Unsigned magnitude: negating the most negative value would overflow.
+    const std::uint64_t a = m_raw < 0 ? 0 - static_cast<std::uint64_t>(m_raw) : static_cast<std::uint64_t>(m_raw);
     QString s = QString::number(a / Echelle);
-    std::int64_t frac = a % Echelle;
+    const std::uint64_t frac = a % Echelle;
     if (frac != 0) {
         QString f = QString::number(frac).rightJustified(4, QChar('0'));
         while (f.endsWith(QChar('0')))

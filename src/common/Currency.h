@@ -21,7 +21,8 @@ public:
         c.m_raw = tenThousandths;
         return c;
     }
-    // Rounds half to even at the fourth decimal.
+    // Rounds half to even at the fourth decimal; NaN, infinities and values beyond
+    // the range of the type give zero.
     static Currency fromDouble(long double value);
     // Reads "1234.5", "-0,25", "1 234,56"; false when the text is not a number.
     static bool fromString(const QString &text, Currency &out);
@@ -39,12 +40,19 @@ public:
     constexpr Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
     constexpr Currency &operator+=(Currency o) { m_raw += o.m_raw; return *this; }
     constexpr Currency &operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
-    // Products and quotients go through long double and round back to ten-thousandths.
-    Currency operator*(long double factor) const { return fromDouble(toLongDouble() * factor); }
-    Currency operator/(long double divisor) const { return fromDouble(toLongDouble() / divisor); }
+    // Products and quotients are taken on the exact count of ten-thousandths and
+    // rounded once, half to even; division by zero gives zero.
+    Currency operator*(long double factor) const { return fromScaled(static_cast<long double>(m_raw) * factor); }
+    Currency operator/(long double divisor) const
+    {
+        return divisor == 0 ? Currency() : fromScaled(static_cast<long double>(m_raw) / divisor);
+    }
 
     constexpr auto operator<=>(const Currency &) const = default;
 
 private:
+    // An amount already in ten-thousandths, rounded half to even.
+    static Currency fromScaled(long double scaled);
+
     std::int64_t m_raw = 0;
 };

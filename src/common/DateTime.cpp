@@ -9,14 +9,34 @@ TDateTime TDateTime::fromDate(const QDate &date)
     return TDateTime(static_cast<double>(epoch().daysTo(date)));
 }
 
+namespace {
+
+// Days of 1 January 0001 and 31 December 9999: beyond them a count is not a date.
+constexpr double premierJour = -693593.0;
+constexpr double dernierJour = 2958465.0;
+
+bool dansLesLimites(double jours)
+{
+    return jours >= premierJour && jours < dernierJour + 1.0; // false for NaN too
+}
+
+// Built from the wall-clock date and time, not through a local QDateTime: a time in
+// the hour skipped when summer time starts is a valid stored value.
+TDateTime depuisDateHeure(const QDate &date, const QTime &time)
+{
+    const double day = static_cast<double>(TDateTime::epoch().daysTo(date));
+    const double fraction = time.msecsSinceStartOfDay() / 86400000.0;
+    // Before the epoch the fraction counts away from zero, as the day count does.
+    return TDateTime(day < 0 ? day - fraction : day + fraction);
+}
+
+} // namespace
+
 TDateTime TDateTime::fromDateTime(const QDateTime &dateTime)
 {
     if (!dateTime.isValid())
         return TDateTime();
-    const double day = static_cast<double>(epoch().daysTo(dateTime.date()));
-    const double fraction = dateTime.time().msecsSinceStartOfDay() / 86400000.0;
-    // Before the epoch the fraction counts away from zero, as the day count does.
-    return TDateTime(day < 0 ? day - fraction : day + fraction);
+    return depuisDateHeure(dateTime.date(), dateTime.time());
 }
 
 TDateTime TDateTime::today()
@@ -39,12 +59,14 @@ TDateTime TDateTime::fromSqlText(const QString &text)
         // A day count written as a number by other programs.
         bool ok = false;
         const double v = t.toDouble(&ok);
-        return ok ? TDateTime(v) : TDateTime();
+        return ok && dansLesLimites(v) ? TDateTime(v) : TDateTime();
     }
     if (t.size() > 10) {
-        const QTime time = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
+        QTime time = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
+        if (!time.isValid())
+            time = QTime::fromString(t.mid(11, 5), QStringLiteral("HH:mm"));
         if (time.isValid())
-            return fromDateTime(QDateTime(d, time));
+            return depuisDateHeure(d, time);
     }
     return fromDate(d);
 }
@@ -56,15 +78,21 @@ TDateTime TDateTime::dateOnly() const
 
 QDate TDateTime::toDate() const
 {
+    if (!dansLesLimites(m_days))
+        return QDate();
     return epoch().addDays(static_cast<qint64>(std::trunc(m_days)));
 }
 
 QDateTime TDateTime::toDateTime() const
 {
+    if (!dansLesLimites(m_days))
+        return QDateTime();
     const double whole = std::trunc(m_days);
     const double fraction = std::fabs(m_days - whole);
-    const int msecs = static_cast<int>(std::llround(fraction * 86400000.0));
-    return QDateTime(toDate(), QTime(0, 0).addMSecs(qMin(msecs, 86399999)));
+    const int msecs = qMin(static_cast<int>(std::llround(fraction * 86400000.0)), 86399999);
+    const QDateTime local(toDate(), QTime(0, 0).addMSecs(msecs));
+    // A time skipped by the change to summer time is moved past the gap, not made invalid.
+    return local.isValid() ? local : toDate().startOfDay().addMSecs(msecs);
 }
 
 QString TDateTime::toSqlText() const

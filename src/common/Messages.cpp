@@ -2,6 +2,7 @@
 
 #include "common/Chemins.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -29,6 +30,8 @@ QString &titreApplication()
 }
 
 int compteurOccupation = 0;
+// Whether the busy cursor is shown, so that it is restored only when it was set.
+bool curseurAffiche = false;
 
 int montrer(const QString &titre, const QString &texte, IconeMessage icone, BoutonsMessage boutons)
 {
@@ -114,16 +117,20 @@ void TerminerSaisie(bool versParents)
 
 void DebutOccupation(bool curseur)
 {
-    if (compteurOccupation++ == 0 && curseur)
+    if (compteurOccupation++ == 0 && curseur && !curseurAffiche) {
+        curseurAffiche = true;
         messages().curseurOccupe(true);
+    }
 }
 
 void FinOccupation(bool curseur)
 {
     if (compteurOccupation == 0)
         return;
-    if (--compteurOccupation == 0 && curseur)
+    if (--compteurOccupation == 0 && curseur && curseurAffiche) {
+        curseurAffiche = false;
         messages().curseurOccupe(false);
+    }
 }
 
 bool EstLibre()
@@ -133,13 +140,22 @@ bool EstLibre()
 
 namespace {
 
+// The starting folder of a chooser: placeholders expanded, then made a full path.
+QString dossierDepart(const QString &dossier)
+{
+    const QString developpe = DevelopperChemin(dossier);
+    if (developpe.isEmpty() || (developpe.size() > 1 && developpe[1] == QChar(':')))
+        return developpe;
+    return QDir::cleanPath(QDir::current().absoluteFilePath(NormaliserSeparateurs(developpe)));
+}
+
 bool choisir(TypeChoixFichier type, const QString &dossier, QString &fichier, const QString &extension,
              const QString &titre, const QString &filtre)
 {
     ChoixFichier c;
     c.type = type;
     c.titre = titre;
-    c.dossier = DevelopperChemin(dossier);
+    c.dossier = dossierDepart(dossier);
     c.fichier = fichier;
     c.extension = extension;
     c.filtre = filtre;
@@ -174,10 +190,13 @@ bool EnregistrerFichierFiltres(const QString &dossier, QString &fichier, const Q
 
 bool ChoisirImage(const QString &base, QString &chemin)
 {
-    const QString complet = CheminAbsolu(base, chemin);
-    const QFileInfo info(NormaliserSeparateurs(complet));
+    // The picture's folder may be relative to the base; when it is gone, start in the base.
+    const QFileInfo info(NormaliserSeparateurs(chemin));
+    QString dossier = chemin.isEmpty() ? base : CheminAbsolu(base, info.path());
+    if (!QFileInfo(NormaliserSeparateurs(dossier)).isDir())
+        dossier = base;
     QString fichier = info.fileName();
-    if (!choisir(TypeChoixFichier::Image, info.path(), fichier, QString(), QStringLiteral("Choisir une image"),
+    if (!choisir(TypeChoixFichier::Image, dossier, fichier, QString(), QStringLiteral("Choisir une image"),
                  QStringLiteral("Images|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.svg")))
         return false;
     chemin = CheminRelatif(base, fichier);
@@ -189,7 +208,7 @@ bool ChoisirDossier(QString &dossier, const QString &titre)
     ChoixFichier c;
     c.type = TypeChoixFichier::Dossier;
     c.titre = titre;
-    c.dossier = DevelopperChemin(dossier);
+    c.dossier = dossierDepart(dossier);
     QString choisi = messages().choisirFichier(c);
     if (choisi.isEmpty())
         return false;

@@ -58,4 +58,6 @@ void MessagesScriptes::effacer()
     m_affichees.clear();
     m_choix.clear();
     m_legendesAttente.clear();
+    m_saisiesTerminees.clear();
+    m_curseurs.clear();
 }

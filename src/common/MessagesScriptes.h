@@ -25,6 +25,8 @@ public:
 
     int afficher(const BoiteMessage &boite) override;
     QString choisirFichier(const ChoixFichier &choix) override;
+    void terminerSaisie(bool versParents) override { m_saisiesTerminees << versParents; }
+    void curseurOccupe(bool occupe) override { m_curseurs << occupe; }
     bool ouvrirAttente(const QString &legende) override;
     void fermerAttente() override { m_attente = false; }
     bool attenteOuverte() const override { return m_attente; }
@@ -32,6 +34,9 @@ public:
     const QList<BoiteMessage> &affichees() const { return m_affichees; }
     const QList<ChoixFichier> &choix() const { return m_choix; }
     const QStringList &attentes() const { return m_legendesAttente; }
+    // Each request to end the pending edit (its VersParents flag), and each cursor change.
+    const QList<bool> &saisiesTerminees() const { return m_saisiesTerminees; }
+    const QList<bool> &curseurs() const { return m_curseurs; }
     int restants() const { return static_cast<int>(m_attendus.size() + m_fichiers.size()); }
     void effacer();
 
@@ -45,5 +50,7 @@ private:
     QList<BoiteMessage> m_affichees;
     QList<ChoixFichier> m_choix;
     QStringList m_legendesAttente;
+    QList<bool> m_saisiesTerminees;
+    QList<bool> m_curseurs;
     bool m_attente = false;
 };
