@@ -787,15 +787,20 @@ bool EstRTF(const QString &texte)
 
 void LireRTF(const QString &texte, QTextDocument &document)
 {
+    // Loading is not an edit the user could undo.
+    const bool annulation = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
     document.clear();
-    if (!EstRTF(texte)) {
+    if (EstRTF(texte)) {
+        SortieDocument sortie(document);
+        Lecteur(texte, sortie).lire();
+    } else {
         QString t = texte;
         t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QChar('\r'), QChar('\n'));
         document.setPlainText(t);
-        return;
     }
-    SortieDocument sortie(document);
-    Lecteur(texte, sortie).lire();
+    document.setUndoRedoEnabled(annulation);
+    document.setModified(false);
 }
 
 QString TexteRTF(const QString &rtf)

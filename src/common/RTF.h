@@ -16,7 +16,8 @@ class QTextDocument;
 
 // True when the text begins with "{\rtf".
 bool EstRTF(const QString &texte);
-// Fills the document (emptied first) from RTF, or as plain text when the text is not RTF.
+// Fills the document (emptied first) from RTF, or as plain text when the text is not
+// RTF. The load leaves nothing to undo and the document unmodified.
 void LireRTF(const QString &texte, QTextDocument &document);
 // The plain text of RTF, paragraphs and line breaks as "\n". Needs no QGuiApplication.
 QString TexteRTF(const QString &rtf);

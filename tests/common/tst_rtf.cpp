@@ -302,6 +302,19 @@ private slots:
         QCOMPARE(texteDocument(doc), QStringLiteral("ligne 1\nligne 2\nligne 3"));
     }
 
+    // An editor opened on a stored text has nothing to undo and nothing to save yet.
+    void chargementSansHistorique()
+    {
+        QTextDocument doc;
+        QTextCursor(&doc).insertText(QStringLiteral("avant"));
+        QVERIFY(doc.isUndoAvailable());
+        LireRTF(QStringLiteral("{\\rtf1 {\\b a}\\par b}"), doc);
+        QCOMPARE(texteDocument(doc), QStringLiteral("a\nb"));
+        QVERIFY(!doc.isUndoAvailable());
+        QVERIFY(!doc.isModified());
+        QVERIFY(doc.isUndoRedoEnabled());
+    }
+
     void depuisTexte_data()
     {
         QTest::addColumn<QString>("texte");
