@@ -2,6 +2,7 @@
 
 #include "company/Entreprise.h"
 #include "company/EtapesEntreprise.h"
+#include "company/ListesReference.h"
 #include "storage/DataMod.h"
 
 void InitialiserCoeur()
@@ -12,4 +13,5 @@ void InitialiserCoeur()
         if (d.Entreprise)
             d.Entreprise->Sauvegarder();
     });
+    DefinirSourceAssujettiTVA([] { return Entreprise().Data.AssujettiTVA; });
 }

@@ -1,6 +1,7 @@
 #include "company/CreationDossier.h"
 
 #include "company/Entreprise.h"
+#include "company/ListesReference.h"
 #include "printing/Modele.h"
 #include "storage/DataMod.h"
 
@@ -21,7 +22,15 @@ bool CreerDossier(const QString &chemin, std::unique_ptr<TEntreprise> entreprise
     dm.Entreprise = std::move(entreprise);
     if (!dm.MiseAJourBase(true))
         return abandon();
+    // The lists as the creation screen left them, or the defaults when none was shown.
+    if (ListeTVA().empty() && ListeModeReglement().empty() && ListePosteComptable().empty())
+        InitialiserListesParDefaut();
+    EnregistrerListesParDefaut();
     CreerModelesParDefaut();
     dm.Entreprise = ChargerEntreprise();
+    ChargerListeTVA();
+    ChargerListeModeReglement();
+    ChargerListePosteComptable();
+    ChargerListeBanque();
     return true;
 }

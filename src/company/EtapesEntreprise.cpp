@@ -1,6 +1,7 @@
 #include "company/EtapesEntreprise.h"
 
 #include "company/Entreprise.h"
+#include "company/ListesReference.h"
 #include "company/TextesParDefaut.h"
 #include "printing/Modele.h"
 #include "storage/DataMod.h"
@@ -92,19 +93,16 @@ bool EtapeDonneesEntreprise(TDataMod &dm, int version)
         const auto &d = recharger(dm).Data;
         if (!d.RIB.isEmpty()) {
             // The single bank of older dossiers becomes the default bank account.
-            arrayAssoc l;
-            AjouterAssoc(l, QStringLiteral("Code"), SQLTexte(d.NomBanque));
-            AjouterAssoc(l, QStringLiteral("Nom"), SQLTexte(d.NomBanque));
-            AjouterAssoc(l, QStringLiteral("RIB"), SQLTexte(d.RIB));
-            AjouterAssoc(l, QStringLiteral("Domiciliation"), SQLTexte(d.DomiciliationBanque));
-            AjouterAssoc(l, QStringLiteral("IBAN"), SQLTexte(d.IBAN));
-            AjouterAssoc(l, QStringLiteral("BIC"), SQLTexte(d.BIC));
-            AjouterAssoc(l, QStringLiteral("Defaut"), SQLBooleen(true));
-            try {
-                dm.OuvrirRequete(RequeteInsert(QStringLiteral("Banque"), l));
-            } catch (const ErreurSQL &) {
+            TBanque b;
+            b.Data.Code = d.NomBanque;
+            b.Data.Nom = d.NomBanque;
+            b.Data.RIB = d.RIB;
+            b.Data.Domiciliation = d.DomiciliationBanque;
+            b.Data.IBAN = d.IBAN;
+            b.Data.BIC = d.BIC;
+            b.Data.Defaut = true;
+            if (!b.Sauvegarder())
                 return false;
-            }
         }
         return true;
     }

@@ -1,5 +1,8 @@
 #include "app/cli/Cli.h"
 
+#include "company/Entreprise.h"
+#include "storage/DataMod.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -75,6 +78,70 @@ bool VerifierFichierDossier(const QString &chemin)
     if (f.read(16) != QByteArray("SQLite format 3\0", 16)) {
         ErreurUsage(QStringLiteral("« %1 » n'est pas un dossier Quillet (ce n'est pas une base SQLite).").arg(chemin));
         return false;
+    }
+    return true;
+}
+
+int OuvrirDossierCli(const QString &chemin, int &version)
+{
+    if (!VerifierFichierDossier(chemin))
+        return 2;
+    TDataMod &dm = DataMod();
+    QString erreur;
+    if (!dm.Connecter(chemin, &erreur))
+        return ErreurUsage(QStringLiteral("impossible d'ouvrir « %1 » : %2").arg(chemin, erreur));
+    if (!dm.VerrouillerExclusif(&erreur)) {
+        dm.Deconnecter();
+        return ErreurEchec(erreur);
+    }
+    version = dm.LireVersionBase();
+    if (version < 0) {
+        dm.Deconnecter();
+        return ErreurUsage(QStringLiteral("« %1 » n'est pas un dossier Quillet (table VERSION_DB absente).").arg(chemin));
+    }
+    return 0;
+}
+
+int OuvrirDossierAJour(const QString &chemin)
+{
+    int version = 0;
+    if (const int r = OuvrirDossierCli(chemin, version))
+        return r;
+    if (version < TDataMod::VersionCourante) {
+        DataMod().Deconnecter();
+        return ErreurUsage(QStringLiteral("le dossier « %1 » est à la version %2 : mettez-le d'abord à jour (quillet-cli upgrade).")
+                               .arg(chemin)
+                               .arg(version));
+    }
+    DataMod().Entreprise = ChargerEntreprise();
+    return 0;
+}
+
+bool LireOptions(const QStringList &arguments, const QStringList &connues, OptionsCli &options)
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (!a.startsWith(QStringLiteral("--"))) {
+            options.positionnels << a;
+            continue;
+        }
+        QString nom = a.mid(2);
+        QString valeur;
+        const qsizetype egal = nom.indexOf(QChar('='));
+        if (egal >= 0) {
+            valeur = nom.mid(egal + 1);
+            nom = nom.left(egal);
+        } else if (i + 1 < arguments.size()) {
+            valeur = arguments[++i];
+        } else {
+            ErreurUsage(QStringLiteral("l'option --%1 attend une valeur.").arg(nom));
+            return false;
+        }
+        if (!connues.contains(nom)) {
+            ErreurUsage(QStringLiteral("option inconnue --%1.").arg(nom));
+            return false;
+        }
+        options.valeurs.insert(nom, valeur);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -35,3 +36,20 @@ int ErreurEchec(const QString &texte);  // prints and returns 1
 
 // Checks that `chemin` names an existing SQLite file; prints the reason and false otherwise.
 bool VerifierFichierDossier(const QString &chemin);
+
+// Opens an existing dossier under the exclusive lock and reads its version.
+// Returns 0, or the exit code after printing why not.
+int OuvrirDossierCli(const QString &chemin, int &version);
+// The same, for commands that need a dossier at the current version with its company loaded.
+int OuvrirDossierAJour(const QString &chemin);
+
+// Splits "--nom valeur" options from positional arguments. Unknown options are
+// reported (exit code 2 returned through `erreur`).
+struct OptionsCli
+{
+    QStringList positionnels;
+    QMap<QString, QString> valeurs;
+    bool contient(const QString &nom) const { return valeurs.contains(nom); }
+    QString valeur(const QString &nom) const { return valeurs.value(nom); }
+};
+bool LireOptions(const QStringList &arguments, const QStringList &connues, OptionsCli &options);

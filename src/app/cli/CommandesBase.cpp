@@ -12,27 +12,6 @@
 
 namespace {
 
-// Opens an existing dossier under the exclusive lock and reads its version; prints why not.
-int ouvrir(const QString &chemin, int &version)
-{
-    if (!VerifierFichierDossier(chemin))
-        return 2;
-    TDataMod &dm = DataMod();
-    QString erreur;
-    if (!dm.Connecter(chemin, &erreur))
-        return ErreurUsage(QStringLiteral("impossible d'ouvrir « %1 » : %2").arg(chemin, erreur));
-    if (!dm.VerrouillerExclusif(&erreur)) {
-        dm.Deconnecter();
-        return ErreurEchec(erreur);
-    }
-    version = dm.LireVersionBase();
-    if (version < 0) {
-        dm.Deconnecter();
-        return ErreurUsage(QStringLiteral("« %1 » n'est pas un dossier Quillet (table VERSION_DB absente).").arg(chemin));
-    }
-    return 0;
-}
-
 int sortieVersion(const ContexteCli &ctx, const QString &chemin, int version, const QString &action = {})
 {
     if (ctx.json) {
@@ -51,7 +30,7 @@ int cmdVersion(const ContexteCli &ctx)
     if (ctx.arguments.size() != 1)
         return ErreurUsage(QStringLiteral("usage : quillet-cli version DOSSIER"));
     int version = 0;
-    if (const int r = ouvrir(ctx.arguments[0], version))
+    if (const int r = OuvrirDossierCli(ctx.arguments[0], version))
         return r;
     DataMod().Deconnecter();
     return sortieVersion(ctx, ctx.arguments[0], version);
@@ -92,7 +71,7 @@ int cmdUpgrade(const ContexteCli &ctx)
     if (ctx.arguments.size() != 1)
         return ErreurUsage(QStringLiteral("usage : quillet-cli upgrade DOSSIER"));
     int version = 0;
-    if (const int r = ouvrir(ctx.arguments[0], version))
+    if (const int r = OuvrirDossierCli(ctx.arguments[0], version))
         return r;
     return mettreAJour(ctx, ctx.arguments[0], false);
 }

@@ -1,0 +1,123 @@
+#include "Fixtures.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Resultat
+{
+    int code = -1;
+    QString sortie;
+    QString erreurs;
+};
+
+Resultat cli(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(QUILLET_CLI), arguments);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QJsonObject json(const Resultat &r)
+{
+    return QJsonDocument::fromJson(r.sortie.toUtf8()).object();
+}
+
+} // namespace
+
+class TstCliEntreprise : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void creerAfficherModifier()
+    {
+        QTemporaryDir dir;
+        const QString chemin = dir.filePath(QStringLiteral("Atelier.qzm"));
+        Resultat r = cli({QStringLiteral("create"), chemin, QStringLiteral("--raison-sociale"), QStringLiteral("L'Atelier du Bois"),
+                          QStringLiteral("--siret"), QStringLiteral("12345678900012"), QStringLiteral("--code-postal=44000"),
+                          QStringLiteral("--ville"), QStringLiteral("NANTES")});
+        QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+
+        r = cli({QStringLiteral("--json"), QStringLiteral("company"), QStringLiteral("show"), chemin});
+        QCOMPARE(r.code, 0);
+        QJsonObject o = json(r);
+        QCOMPARE(o.value(QStringLiteral("RaisonSociale")).toString(), QStringLiteral("L'Atelier du Bois"));
+        QCOMPARE(o.value(QStringLiteral("Siret")).toString(), QStringLiteral("12345678900012"));
+        QCOMPARE(o.value(QStringLiteral("NumTVAIntra")).toString(), QStringLiteral("FR123456789"));
+        QCOMPARE(o.value(QStringLiteral("Devise")).toString(), QStringLiteral("€"));
+        QCOMPARE(o.value(QStringLiteral("AssujettiTVA")).toBool(), true);
+        QCOMPARE(o.value(QStringLiteral("LongeurMaxPosteComptableClient")).toInt(), 8);
+        QCOMPARE(o.value(QStringLiteral("MotDePasse")).toString(), QStringLiteral("********"));
+        QVERIFY(o.value(QStringLiteral("TexteMailFacture")).toString().startsWith(QStringLiteral("Bonjour @Client")));
+
+        r = cli({QStringLiteral("company"), QStringLiteral("set"), chemin, QStringLiteral("MontantCapital=1 500,50"),
+                 QStringLiteral("CalculTVA=1"), QStringLiteral("DureeExercice=36 mois"),
+                 QStringLiteral("PeriodeExerciceDebut=01/07/2026"), QStringLiteral("DernierNumFacture=F2026/0041")});
+        QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+        o = json(cli({QStringLiteral("--json"), QStringLiteral("company"), QStringLiteral("show"), chemin}));
+        QCOMPARE(o.value(QStringLiteral("MontantCapital")).toDouble(), 1500.5);
+        QCOMPARE(o.value(QStringLiteral("CalculTVA")).toInt(), 1);
+        QCOMPARE(o.value(QStringLiteral("DureeExercice")).toInt(), 23);
+        QCOMPARE(o.value(QStringLiteral("PeriodeExerciceDebut")).toString(), QStringLiteral("2026-07-01"));
+        QCOMPARE(o.value(QStringLiteral("DernierNumFacture")).toString(), QStringLiteral("F2026-0041"));
+
+        r = cli({QStringLiteral("numero"), chemin, QStringLiteral("--next"), QStringLiteral("2")});
+        QCOMPARE(r.sortie.trimmed(), QStringLiteral("F2026-0042"));
+        r = cli({QStringLiteral("numero"), chemin, QStringLiteral("--next"), QStringLiteral("client")});
+        QCOMPARE(r.sortie.trimmed(), QStringLiteral("C00001"));
+    }
+
+    void refus_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("raison sociale vide") << QStringList{"company", "set", "@", "RaisonSociale= "} << "raison sociale";
+        QTest::newRow("numérotation trop courte") << QStringList{"company", "set", "@", "DernierNumDevis=D1"} << "3 caractères";
+        QTest::newRow("champ inconnu") << QStringList{"company", "set", "@", "Rien=1"} << "champ inconnu";
+        QTest::newRow("longueur hors liste") << QStringList{"company", "set", "@", "LongeurMaxPosteComptableClient=9"} << "valeur refusée";
+        QTest::newRow("booléen illisible") << QStringList{"company", "set", "@", "GestionMarge=peut-être"} << "valeur refusée";
+        QTest::newRow("date illisible") << QStringList{"company", "set", "@", "PeriodeExerciceDebut=31/02/2026"} << "valeur refusée";
+        QTest::newRow("type de numéro") << QStringList{"numero", "@", "--next", "3"} << "type inconnu";
+        QTest::newRow("création sur un fichier existant") << QStringList{"create", "@", "--raison-sociale", "X"} << "existe déjà";
+        QTest::newRow("option inconnue") << QStringList{"create", "@2", "--raison", "X"} << "option inconnue";
+    }
+
+    // A refused value leaves the dossier as it was.
+    void refus()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString chemin = dir.filePath(QStringLiteral("X.qzm"));
+        QCOMPARE(cli({QStringLiteral("create"), chemin, QStringLiteral("--raison-sociale"), QStringLiteral("X")}).code, 0);
+        const QString avant = cli({QStringLiteral("--json"), QStringLiteral("company"), QStringLiteral("show"), chemin}).sortie;
+        arguments.replaceInStrings(QStringLiteral("@2"), dir.filePath(QStringLiteral("Y.qzm")));
+        arguments.replaceInStrings(QStringLiteral("@"), chemin);
+        const Resultat r = cli(arguments);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));
+        QCOMPARE(cli({QStringLiteral("--json"), QStringLiteral("company"), QStringLiteral("show"), chemin}).sortie, avant);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Y.qzm"))));
+    }
+
+    void dossierAncienRefuse()
+    {
+        QTemporaryDir dir;
+        const QString chemin = dir.filePath(QStringLiteral("Ancien.qzm"));
+        QCOMPARE(Sqlite3(chemin, QStringLiteral("create table VERSION_DB (VERSION_BASE INTEGER); insert into VERSION_DB values (60); select 1;")),
+                 QStringLiteral("1"));
+        const Resultat r = cli({QStringLiteral("company"), QStringLiteral("show"), chemin});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.erreurs.contains(QStringLiteral("quillet-cli upgrade")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCliEntreprise)
+#include "tst_cli_entreprise.moc"
