@@ -1,7 +1,7 @@
 #include "company/ChampsEntreprise.h"
 
 #include "common/Chemins.h"
-#include "storage/Enregistrement.h"
+#include "storage/EnregistrementJson.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -106,32 +106,10 @@ QStringList NomsChampsEntreprise()
 
 QJsonObject EntrepriseEnJson(const E &d)
 {
-    QJsonObject o;
-    for (const auto *c : toutesColonnes()) {
-        const QString nom = nomChamp(c->nom);
-        if (c->encodage == Encodage::Secret) {
-            o.insert(nom, QStringLiteral("********"));
-            continue;
-        }
-        std::visit(
-            [&](auto membre) {
-                using T = std::decay_t<decltype(d.*membre)>;
-                const T &v = d.*membre;
-                if constexpr (std::is_same_v<T, QString>)
-                    o.insert(nom, v);
-                else if constexpr (std::is_same_v<T, bool>)
-                    o.insert(nom, v);
-                else if constexpr (std::is_same_v<T, double>)
-                    o.insert(nom, v);
-                else if constexpr (std::is_same_v<T, Currency>)
-                    o.insert(nom, v.toDouble());
-                else if constexpr (std::is_same_v<T, TDateTime>)
-                    o.insert(nom, v.isZero() ? QString() : v.toSqlText());
-                else
-                    o.insert(nom, static_cast<qint64>(v));
-            },
-            c->membre);
-    }
+    QJsonObject o = EnregistrementEnJson(d, TEntreprise::Colonnes(), nomChamp);
+    const QJsonObject o2 = EnregistrementEnJson(d, TEntreprise::Colonnes2(), nomChamp);
+    for (auto it = o2.begin(); it != o2.end(); ++it)
+        o.insert(it.key(), it.value());
     return o;
 }
 

@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -72,6 +73,23 @@ private slots:
         QCOMPARE(r.sortie.trimmed(), QStringLiteral("F2026-0042"));
         r = cli({QStringLiteral("numero"), chemin, QStringLiteral("--next"), QStringLiteral("client")});
         QCOMPARE(r.sortie.trimmed(), QStringLiteral("C00001"));
+
+        // The default lists, in their order, numbered from 1.
+        o = json(cli({QStringLiteral("--json"), QStringLiteral("lists"), chemin}));
+        const QJsonArray tva = o.value(QStringLiteral("TVA")).toArray();
+        QCOMPARE(tva.size(), 5);
+        QCOMPARE(tva[1].toObject().value(QStringLiteral("Code")).toString(), QStringLiteral("Normal"));
+        QCOMPARE(tva[1].toObject().value(QStringLiteral("Taux")).toDouble(), 20.0);
+        QVERIFY(tva[1].toObject().value(QStringLiteral("Defaut")).toBool());
+        QCOMPARE(tva[3].toObject().value(QStringLiteral("Code")).toString(), QStringLiteral("Réduit 5.5%"));
+        const QJsonArray modes = o.value(QStringLiteral("ModeReglement")).toArray();
+        QCOMPARE(modes.size(), 5);
+        for (int i = 0; i < modes.size(); ++i)
+            QCOMPARE(modes[i].toObject().value(QStringLiteral("Ordre")).toInt(), i + 1);
+        QCOMPARE(modes[4].toObject().value(QStringLiteral("Code")).toString(), QStringLiteral("PRE"));
+        QVERIFY(modes[4].toObject().value(QStringLiteral("TypePrelevement")).toBool());
+        QCOMPARE(o.value(QStringLiteral("PosteComptable")).toArray().size(), 4);
+        QVERIFY(o.value(QStringLiteral("Banque")).toArray().isEmpty());
     }
 
     void refus_data()
