@@ -1,5 +1,7 @@
 #include "app/Initialisation.h"
 
+#include "app/Session.h"
+
 #include "company/Entreprise.h"
 #include "company/EtapesEntreprise.h"
 #include "company/ListesReference.h"
@@ -13,5 +15,6 @@ void InitialiserCoeur()
         if (d.Entreprise)
             d.Entreprise->Sauvegarder();
     });
+    dm.DefinirSauvegardeAutomatique(SauvegardeAutomatique);
     DefinirSourceAssujettiTVA([] { return Entreprise().Data.AssujettiTVA; });
 }

@@ -3,7 +3,8 @@
 
 #include "common/Chemins.h"
 #include "company/ChampsEntreprise.h"
-#include "company/CreationDossier.h"
+#include "app/MotDePasse.h"
+#include "app/Session.h"
 #include "company/Entreprise.h"
 #include "company/Numerotation.h"
 #include "storage/DataMod.h"
@@ -49,10 +50,12 @@ int cmdCreate(const ContexteCli &ctx)
     // The VAT number repeats the SIREN, as the creation screen does.
     if (options.contient(QStringLiteral("siret")) && !options.contient(QStringLiteral("tva-intra")))
         entreprise->Data.NumTVAIntra = entreprise->Data.NumTVAIntra.left(4) + entreprise->Data.Siret.left(9);
-    entreprise->Data.RepertoireFactures = TEntreprise::RepertoireFacturesDefaut(entreprise->Data.RaisonSociale);
-    if (!CreerDossier(chemin, std::move(entreprise)))
+    // The same road as the creation screen: default lists, then create and open.
+    InitialisationBase();
+    DataMod().Entreprise = std::move(entreprise);
+    if (!CreerEtOuvrirDossier(chemin, nullptr))
         return 1;
-    DataMod().Deconnecter();
+    FermerDossier();
     if (ctx.json)
         SortieJson({{QStringLiteral("dossier"), chemin}, {QStringLiteral("version"), TDataMod::VersionCourante}});
     else
@@ -82,7 +85,12 @@ int cmdCompany(const ContexteCli &ctx)
                 DataMod().Deconnecter();
                 return ErreurUsage(QStringLiteral("« %1 » : attendu CHAMP=VALEUR.").arg(affectation));
             }
-            if (!DefinirChampEntreprise(d, affectation.left(egal), affectation.mid(egal + 1), erreur)) {
+            const QString nom = affectation.left(egal);
+            QString valeur = affectation.mid(egal + 1);
+            // A password is never stored as typed.
+            if (nom == QLatin1String("MotDePasse"))
+                valeur = HacherMotDePasse(valeur.trimmed());
+            if (!DefinirChampEntreprise(d, nom, valeur, erreur)) {
                 DataMod().Deconnecter();
                 return ErreurUsage(erreur + QStringLiteral(" Rien n'a été modifié."));
             }
