@@ -3,9 +3,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QScreen>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -127,13 +130,33 @@ bool MessagesQt::ouvrirAttente(const QString &legende)
 {
     if (m_attente)
         return false;
-    auto fenetre = std::make_unique<QWidget>(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+    auto fenetre = std::make_unique<QFrame>(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTopHint);
     fenetre->setObjectName(QStringLiteral("TFicheSplashSynchro"));
+    fenetre->setWindowTitle(legende);
+    fenetre->setFrameStyle(QFrame::Box | QFrame::Raised);
+    fenetre->setLineWidth(2);
     auto *disposition = new QVBoxLayout(fenetre.get()); // owned by the window
+    disposition->setContentsMargins(24, 18, 24, 18);
     auto *texte = new QLabel(legende, fenetre.get());
+    texte->setObjectName(QStringLiteral("LegendeAttente"));
     texte->setAlignment(Qt::AlignCenter);
-    texte->setMinimumSize(320, 80);
+    QFont police = texte->font();
+    police.setBold(true);
+    police.setPointSizeF(police.pointSizeF() * 1.2);
+    texte->setFont(police);
     disposition->addWidget(texte);
+    // A busy bar moves by itself: the user sees the program is working, not stuck.
+    auto *barre = new QProgressBar(fenetre.get());
+    barre->setRange(0, 0);
+    barre->setTextVisible(false);
+    barre->setMinimumWidth(300);
+    disposition->addWidget(barre);
+    fenetre->adjustSize();
+    const QWidget *reference = QApplication::activeWindow();
+    const QRect zone = reference ? reference->frameGeometry()
+                                 : (fenetre->screen() ? fenetre->screen()->availableGeometry() : QRect());
+    if (zone.isValid())
+        fenetre->move(zone.center() - fenetre->rect().center());
     fenetre->show();
     QApplication::processEvents();
     m_attente = std::move(fenetre);
