@@ -25,6 +25,13 @@ bool CreerDossier(const QString &chemin, std::unique_ptr<TEntreprise> entreprise
     // The lists as the creation screen left them, or the defaults when none was shown.
     if (ListeTVA().empty() && ListeModeReglement().empty() && ListePosteComptable().empty())
         InitialiserListesParDefaut();
+    // Every entry is a new row of the new file, even one read from another dossier before.
+    for (auto &t : ListeTVA())
+        t->Data.Id = 0;
+    for (auto &m : ListeModeReglement())
+        m->Data.Id = 0;
+    for (auto &p : ListePosteComptable())
+        p->Data.Id = 0;
     EnregistrerListesParDefaut();
     CreerModelesParDefaut();
     dm.Entreprise = ChargerEntreprise();

@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include "common/Horloge.h"
+#include "company/CreationDossier.h"
 #include "company/Entreprise.h"
 #include "company/Exercices.h"
 #include "company/Numerotation.h"
@@ -138,6 +139,23 @@ private slots:
                  QStringLiteral("real|true|2026-01-01|integer"));
 
         DefinirAujourdhui(QDate());
+    }
+
+    // A creation right after another dossier was open still writes every default entry.
+    void creationApresUnAutreDossier()
+    {
+        MessagesDeTest m;
+        {
+            DossierCompletDeTest premier(QStringLiteral("Premier"));
+            QVERIFY(premier.valide());
+        }
+        QTemporaryDir dir;
+        const QString chemin = dir.filePath(QStringLiteral("Second.qzm"));
+        QVERIFY(CreerDossier(chemin, std::make_unique<TEntreprise>()));
+        DataMod().Deconnecter();
+        QCOMPARE(Sqlite3(chemin, QStringLiteral("select count(*) from TVA; select count(*) from MODE_REGLEMENT; "
+                                                 "select count(*) from POSTE_COMPTABLE;")),
+                 QStringLiteral("5\n5\n4"));
     }
 
     void sauvegardeEtNumerotation()

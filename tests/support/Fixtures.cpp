@@ -3,6 +3,7 @@
 #include "app/Initialisation.h"
 #include "company/CreationDossier.h"
 #include "company/Entreprise.h"
+#include "company/ListesReference.h"
 
 #include <QProcess>
 #include <QTest>
@@ -48,6 +49,7 @@ DossierDeTest::~DossierDeTest()
 DossierCompletDeTest::DossierCompletDeTest(const QString &raisonSociale)
 {
     InitialiserCoeur();
+    InitialiserListesParDefaut();
     m_chemin = m_dir.filePath(raisonSociale + QStringLiteral(".qzm"));
     auto e = std::make_unique<TEntreprise>();
     e->Data.RaisonSociale = raisonSociale;
