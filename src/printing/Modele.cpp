@@ -65,36 +65,12 @@ const std::vector<Colonne<M>> &TModele::Colonnes()
 
 QString TModele::EncoderListe(const QList<qint64> &valeurs)
 {
-    QStringList t;
-    for (const qint64 v : valeurs)
-        t << QString::number(v);
-    return t.join(QChar('|'));
+    return JoindreEntiers(valeurs);
 }
 
 QList<qint64> TModele::DecoderListe(const QString &texte, qint64 defaut)
 {
-    QList<qint64> valeurs;
-    if (texte.isEmpty())
-        return valeurs;
-    QStringList parties;
-    QString courant;
-    bool guillemets = false;
-    for (const QChar c : texte) {
-        if (c == QChar('"'))
-            guillemets = !guillemets;
-        else if (c == QChar('|') && !guillemets) {
-            parties << courant;
-            courant.clear();
-        } else
-            courant += c;
-    }
-    parties << courant;
-    for (const QString &p : parties) {
-        bool ok = false;
-        const qint64 v = p.trimmed().toLongLong(&ok);
-        valeurs << (ok ? v : defaut);
-    }
-    return valeurs;
+    return DecouperEntiers(texte, defaut);
 }
 
 arrayAssoc TModele::RecupererData() const

@@ -146,3 +146,37 @@ QString LitteralSQL(const QVariant &valeur)
     }
     }
 }
+
+QString JoindreEntiers(const QList<qint64> &valeurs)
+{
+    QStringList t;
+    for (const qint64 v : valeurs)
+        t << QString::number(v);
+    return t.join(QChar('|'));
+}
+
+QList<qint64> DecouperEntiers(const QString &texte, qint64 defaut)
+{
+    QList<qint64> valeurs;
+    if (texte.isEmpty())
+        return valeurs;
+    QStringList parties;
+    QString courant;
+    bool guillemets = false;
+    for (const QChar c : texte) {
+        if (c == QChar('"'))
+            guillemets = !guillemets;
+        else if (c == QChar('|') && !guillemets) {
+            parties << courant;
+            courant.clear();
+        } else
+            courant += c;
+    }
+    parties << courant;
+    for (const QString &p : parties) {
+        bool ok = false;
+        const qint64 v = p.trimmed().toLongLong(&ok);
+        valeurs << (ok ? v : defaut);
+    }
+    return valeurs;
+}

@@ -58,3 +58,8 @@ QVariant SQLDate(TDateTime date);                  // 'yyyy-mm-dd'; zero date '1
 
 // The literal text the original statements carried for a stored value (for logs).
 QString LitteralSQL(const QVariant &valeur);
+
+// Lists of whole numbers stored in one text column: decimal values joined by "|".
+QString JoindreEntiers(const QList<qint64> &valeurs);
+// Splits at "|" (a part in double quotes may hold "|"); an unreadable part gives `defaut`.
+QList<qint64> DecouperEntiers(const QString &texte, qint64 defaut);

@@ -1,0 +1,221 @@
+#pragma once
+
+#include "payments/Echeance.h"
+#include "storage/Enregistrement.h"
+
+#include <QList>
+#include <functional>
+
+class TArticle;
+class TClient;
+
+// Document types: single bits, so that filters are sums of codes.
+enum TypeFacture : int {
+    TypeDevis = 1,
+    TypeFactureNormale = 2,
+    TypeFactureAcompte = 4,
+    TypeAvoir = 8,
+    TypeAvoirAcompte = 16,
+    TypeBrouillon = 32, // the draft counter only; no document carries it
+};
+
+// Document states.
+enum EtatFacture : int { EtatBrouillon = 1, EtatValide = 2, EtatRegle = 4, EtatAnnule = 8 };
+
+// Line types.
+enum TypeLigne : int {
+    LigneArticle = 0,
+    LigneLibre = 1,
+    LigneCommentaire = 5,
+    CategorieSansSousTotal = 10,
+    CategorieAvecSousTotal = 11,
+    CategorieCacherDetail = 12,
+    CategorieSansDetailPrix = 13,
+};
+
+struct RDataLigneFacture
+{
+    qint64 Id = 0;
+    qint64 REF_Facture = 0;
+    qint64 REF_Article = 0;
+    int TypeLigne = 0;
+    int Ordre = 0;
+    QString CodeArticle;
+    QString Libelle;
+    QString Famille;
+    double Quantite = 1;
+    double Remise = 0;
+    Currency PrixAchat;
+    Currency PrixUnitaire; // column PrixHT: unit price excluding VAT before the line discount
+    Currency PrixHT;       // line amount excluding VAT (computed)
+    qint64 REF_TVA = 0;
+    double TauxTVA = 0;
+    Currency PrixTTC; // line amount including VAT (computed)
+    Currency PrixUnitaireTTC;
+    Currency EcoTaxe;
+    bool ForcerTTC = false;
+    QString Unite;
+    QString Description;
+    bool Modifie = false; // changed since loading (memory only)
+    qint64 REF_Groupe = 0;
+};
+
+class TLigneFacture : public TEnregistrement<TLigneFacture, RDataLigneFacture>
+{
+public:
+    static constexpr const char *Table = "LIGNE_FACTURE";
+    static constexpr const char *Mot = "LigneFacture";
+    static const std::vector<Colonne<RDataLigneFacture>> &Colonnes();
+
+    TLigneFacture() = default;
+    // A new line of that type (-1 keeps 0) at the default VAT rate; nothing when
+    // no default rate can be found (after the error box).
+    static std::unique_ptr<TLigneFacture> Creer(int typeLigne);
+    std::unique_ptr<TLigneFacture> Clone() const;
+
+    // Takes code, label, prices, rate, unit and description from a catalogue article.
+    void ChargerArticle(const TArticle &article);
+    void LireLigne(const LigneSQL &ligne);
+
+    bool isLigneArticle() const { return Data.TypeLigne < 5; }
+    bool isCategorie() const { return Data.TypeLigne > 9; }
+    bool isCategorieTotal() const { return Data.TypeLigne >= 11 && Data.TypeLigne <= 13; }
+    bool isNull() const;
+
+    // The line amounts; installed by the totals (a line read or loaded computes them at once).
+    static void DefinirCalculLigne(std::function<void(TLigneFacture &)> calcul);
+    void CalculerMontants();
+};
+
+using ArrayLigneFacture = std::vector<std::unique_ptr<TLigneFacture>>;
+
+struct RDataFacture
+{
+    qint64 Id = 0; // -1: a sample document never read from or written to the dossier
+    QString Numero;
+    int TypeFacture = 0;
+    int Etat = 0;
+    bool VerrouCompta = false;
+    qint64 REF_Entreprise = 0;
+    qint64 REF_Client = 0;
+    int REF_ModeReglement = 0;
+    qint64 REF_Devis = 0;
+    qint64 REF_FactureOrigine = 0;
+    QString Civilite;
+    QString Nom;
+    QString Adresse1;
+    QString Adresse2;
+    QString CodePostal;
+    QString Ville;
+    QString Pays;
+    QString NumeroTVA;
+    TDateTime DateEmission;
+    TDateTime DateValidite;
+    QString Reference;
+    bool AcompteCoche = true;
+    int AcompteMode = 0;
+    Currency AcompteMontant;
+    int RemiseMode = 0;
+    Currency RemiseMontant;
+    Currency FraisPort;
+    double FraisPortTVA = 0;
+    qint64 REF_TVA_FraisPortTVA = 0;
+    Currency TotalBrut;
+    Currency TotalHT;
+    Currency TotalTVA;
+    Currency NetAPayer; // computed
+    Currency TotalTTC;  // computed
+    Currency ResteAPayer;
+    Currency TotalAchat; // computed
+    Currency RemiseArticle;
+    QString CodeClient;
+    qint64 REF_Modele = 0;
+    int ModePeriode = 0;
+    TDateTime DebutPeriode;
+    TDateTime FinPeriode;
+    int FinPeriodicite = 0;
+    int NumeroOccurrence = 0;
+    QList<qint64> OccurrenceSupprime;
+    QString OccurrenceSupprimeChaine; // the stored text
+    TDateTime DateProchaineFacture;
+};
+
+class TFacture
+{
+public:
+    static constexpr const char *Table = "Facture";
+    static const std::vector<Colonne<RDataFacture>> &Colonnes();
+
+    // A new document: deposit asked, the client filter's client or the default
+    // payment mode, the default VAT rate for the shipping costs.
+    TFacture();
+    ~TFacture();
+    TFacture(const TFacture &) = delete;
+    TFacture &operator=(const TFacture &) = delete;
+
+    RDataFacture Data;
+    bool LignesFactureCharges = false;
+    ArrayLigneFacture LignesFacture;
+    ArrayLigneFacture LignesFactureASupprimer;
+    bool EcheancesCharges = false;
+    ArrayEcheance EcheancesAcomptes;
+    ArrayEcheance EcheancesInitiales;
+    ArrayEcheance EcheancesNormales;
+    std::unique_ptr<TEcheance> EcheanceErreur;
+    ArrayEcheance EcheancesASupprimer;
+    std::vector<std::unique_ptr<TFacture>> FactureAcomptes;
+    std::unique_ptr<TFacture> FactureOrigine;
+
+    arrayAssoc RecupererData() const;
+    void LireLigne(const LigneSQL &ligne);
+    std::unique_ptr<TFacture> Clone(bool complet) const;
+
+    // Writes the header, the lines, the instalments and the pending deletions.
+    void Sauvegarder();
+    void Supprimer(bool avecEcheances);
+    void RecupererLignesFacture();
+    void RecupererEcheances();
+
+    void addLigneFacture(std::unique_ptr<TLigneFacture> ligne, int index = -1);
+    void LigneFactureASupprimer(TLigneFacture *ligne);
+    void MoveLigneFacture(int index, int indexDest);
+    void viderLigneFacture();
+
+    void AddEcheanceNormale(std::unique_ptr<TEcheance> e) { EcheancesNormales.push_back(std::move(e)); }
+    void AddEcheanceAcompte(std::unique_ptr<TEcheance> e) { EcheancesAcomptes.push_back(std::move(e)); }
+    void AddEcheanceInitiale(std::unique_ptr<TEcheance> e) { EcheancesInitiales.push_back(std::move(e)); }
+    void AddEcheanceASupprimer(std::unique_ptr<TEcheance> e) { EcheancesASupprimer.push_back(std::move(e)); }
+    void AddFactureAcompte(std::unique_ptr<TFacture> f) { FactureAcomptes.push_back(std::move(f)); }
+    std::unique_ptr<TEcheance> RetirerEcheanceInitiale(TEcheance *e);
+    std::unique_ptr<TEcheance> RetirerEcheanceNormale(TEcheance *e);
+    // A saved instalment leaves the schedule and is deleted at the next save.
+    void EcheanceASupprimer(TEcheance *e);
+    void ViderAcompte();
+
+    void AffecterClient(const TClient &client);
+    QString recupererLibelle(bool demonstratif, bool pluriel, bool majuscule) const;
+
+    bool Modifiable() const;
+    bool Brouillon() const { return Data.TypeFacture != TypeDevis && Data.Etat == EtatBrouillon; }
+    bool EcheancesActives() const;
+    bool visuAcompte() const { return Data.TypeFacture == TypeFactureAcompte || Data.TypeFacture == TypeAvoirAcompte; }
+
+    // Hooks of the later steps of a save: the totals, the schedule check, the counters,
+    // the instalment initialisation. Installed by the parts that own them.
+    struct Etapes
+    {
+        std::function<void(TFacture &, bool avecResteAPayer)> calculerTotal;
+        std::function<void(TFacture &)> verifierEcheancier;
+        std::function<void(TFacture &, TEcheance &, bool initModeReglement)> initialiserEcheance;
+        std::function<void(TEcheance &)> deregler; // unsettles and saves an instalment
+    };
+    static Etapes &EtapesSauvegarde();
+};
+
+using ArrayFacture = std::vector<std::unique_ptr<TFacture>>;
+
+ArrayFacture ChargerFactures(const ClauseSQL &requete);
+std::unique_ptr<TFacture> RecupererFacture(qint64 idFacture);
+std::unique_ptr<TFacture> RecupererFacture(const QString &numero);
+std::unique_ptr<TFacture> RecupererFacture(const QString &numero, int typeFacture, bool validee);
+ArrayLigneFacture RecupererLignesFacture(qint64 idArticle);
