@@ -665,3 +665,29 @@ bool TFacture::EcheancesActives() const
 {
     return (Data.TypeFacture == TypeFactureNormale || Data.TypeFacture == TypeAvoir) && Data.Etat != EtatBrouillon;
 }
+
+ArrayFacture RecupererFacturesParType(int typeFacture, int etatFacture, TDateTime dateDebut, TDateTime dateFin,
+                                      bool seulementNonComptabilise, int limite, const QString &ordre, qint64 idClient)
+{
+    Conditions c;
+    if (typeFacture != -1)
+        AjouterCondition(c, ClauseSQL(TDataMod::RecupererFiltreFactureType(typeFacture)));
+    if (etatFacture != -1)
+        AjouterCondition(c, ClauseSQL(TDataMod::RecupererFiltreFactureEtat(etatFacture)));
+    if (idClient != -1)
+        AjouterCondition(c, ClauseSQL(QStringLiteral("REF_Client = ?"), {idClient}));
+    else
+        AjouterCondition(c, DataMod().ConditionFiltreClient());
+    if (dateDebut.days() > 0)
+        AjouterCondition(c, ClauseSQL(QStringLiteral("DateEmission >= ?"), {SQLDate(dateDebut)}));
+    if (dateFin.days() > 0)
+        AjouterCondition(c, ClauseSQL(QStringLiteral("DateEmission <= ?"), {SQLDate(dateFin)}));
+    if (seulementNonComptabilise)
+        AjouterCondition(c, ClauseSQL("VerrouCompta= 'false'"));
+    const QString sens = ordre.compare(QStringLiteral("DESC"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DESC") : QStringLiteral("ASC");
+    ClauseSQL r = ClauseSQL("Select * from Facture") + ConstruireWhere(c)
+        + ClauseSQL(QStringLiteral(" order by DateEmission ") + sens + QStringLiteral(", Numero ") + sens);
+    if (limite > 0)
+        r += ClauseSQL(QStringLiteral(" Limit ") + QString::number(limite));
+    return ChargerFactures(r + ClauseSQL(";"));
+}

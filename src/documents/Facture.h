@@ -219,3 +219,8 @@ std::unique_ptr<TFacture> RecupererFacture(qint64 idFacture);
 std::unique_ptr<TFacture> RecupererFacture(const QString &numero);
 std::unique_ptr<TFacture> RecupererFacture(const QString &numero, int typeFacture, bool validee);
 ArrayLigneFacture RecupererLignesFacture(qint64 idArticle);
+
+// Documents of the type and state masks (-1: any) issued between two dates (0: no
+// bound), for one client (-1: the client filter), ordered by date and number.
+ArrayFacture RecupererFacturesParType(int typeFacture, int etatFacture, TDateTime dateDebut, TDateTime dateFin,
+                                      bool seulementNonComptabilise, int limite, const QString &ordre, qint64 idClient);

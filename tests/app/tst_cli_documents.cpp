@@ -1,0 +1,120 @@
+#include "Fixtures.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Resultat
+{
+    int code = -1;
+    QString sortie;
+    QString erreurs;
+};
+
+Resultat cli(const QStringList &arguments, const QByteArray &entree = {})
+{
+    QProcess p;
+    p.start(QStringLiteral(QUILLET_CLI), arguments);
+    p.write(entree);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QJsonObject json(const Resultat &r)
+{
+    return QJsonDocument::fromJson(r.sortie.toUtf8()).object();
+}
+
+} // namespace
+
+class TstCliDocuments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_chemin = m_dir.filePath(QStringLiteral("Docs.qzm"));
+        QCOMPARE(cli({QStringLiteral("create"), m_chemin, QStringLiteral("--raison-sociale"), QStringLiteral("Docs")}).code, 0);
+        QCOMPARE(cli({QStringLiteral("client"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
+                     R"({"Nom": "Durand", "Ville": "LYON"})").code,
+                 0);
+    }
+
+    void ajouterAfficherListerSupprimer()
+    {
+        Resultat r = cli({QStringLiteral("document"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
+                         R"({"TypeFacture": 1, "CodeClient": "C00001", "DateEmission": "2026-11-02", "Reference": "Chantier « Est »",
+                             "RemiseMontant": 10.5,
+                             "Lignes": [{"TypeLigne": 11, "Libelle": "Salle de bain"},
+                                        {"Libelle": "Carrelage", "Quantite": 12.5, "PrixUnitaire": 31.9, "Unite": "M²"},
+                                        {"TypeLigne": 5, "Libelle": "Fourniture comprise"},
+                                        {"Libelle": ""}]})");
+        QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+        const qint64 id = json(r).value(QStringLiteral("Id")).toInteger();
+        QVERIFY(id > 0);
+        QCOMPARE(cli({QStringLiteral("document"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
+                     R"({"TypeFacture": 2, "DateEmission": "2026-12-01"})").code,
+                 0);
+
+        const QJsonObject d = json(cli({QStringLiteral("document"), QStringLiteral("show"), m_chemin, QStringLiteral("--id"),
+                                        QString::number(id)}));
+        QCOMPARE(d.value(QStringLiteral("Nom")).toString(), QStringLiteral("Durand"));
+        QCOMPARE(d.value(QStringLiteral("Ville")).toString(), QStringLiteral("LYON"));
+        QCOMPARE(d.value(QStringLiteral("Reference")).toString(), QStringLiteral("Chantier « Est »"));
+        QCOMPARE(d.value(QStringLiteral("RemiseMontant")).toDouble(), 10.5);
+        const QJsonArray lignes = d.value(QStringLiteral("Lignes")).toArray();
+        QCOMPARE(lignes.size(), 3); // the empty line is not kept
+        QCOMPARE(lignes[1].toObject().value(QStringLiteral("PrixUnitaire")).toDouble(), 31.9);
+        QCOMPARE(lignes[1].toObject().value(QStringLiteral("Quantite")).toDouble(), 12.5);
+        QCOMPARE(lignes[1].toObject().value(QStringLiteral("TauxTVA")).toDouble(), 20.0);
+        QCOMPARE(lignes[2].toObject().value(QStringLiteral("Ordre")).toInt(), 2);
+
+        r = cli({QStringLiteral("--json"), QStringLiteral("document"), QStringLiteral("list"), m_chemin, QStringLiteral("--type"),
+                 QStringLiteral("30")});
+        QCOMPARE(json(r).value(QStringLiteral("documents")).toArray().size(), 1);
+        r = cli({QStringLiteral("--json"), QStringLiteral("document"), QStringLiteral("list"), m_chemin, QStringLiteral("--to"),
+                 QStringLiteral("2026-11-30")});
+        QCOMPARE(json(r).value(QStringLiteral("documents")).toArray().size(), 1);
+
+        QCOMPARE(cli({QStringLiteral("document"), QStringLiteral("delete"), m_chemin, QStringLiteral("--id"), QString::number(id)}).code, 0);
+        QCOMPARE(cli({QStringLiteral("document"), QStringLiteral("show"), m_chemin, QStringLiteral("--id"), QString::number(id)}).code, 2);
+    }
+
+    void refus_data()
+    {
+        QTest::addColumn<QByteArray>("entree");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("client inconnu") << QByteArray(R"({"TypeFacture": 2, "CodeClient": "ZZ"})") << "client inconnu";
+        QTest::newRow("type") << QByteArray(R"({"TypeFacture": 3})") << "TypeFacture";
+        QTest::newRow("champ inconnu") << QByteArray(R"({"TypeFacture": 2, "Total": 5})") << "champ inconnu";
+        QTest::newRow("article inconnu") << QByteArray(R"({"TypeFacture": 2, "Lignes": [{"CodeArticle": "X"}]})") << "ligne 1 : article inconnu";
+        QTest::newRow("taux inconnu") << QByteArray(R"({"TypeFacture": 2, "Lignes": [{"Libelle": "a", "REF_TVA": 999}]})") << "taux de TVA inconnu";
+    }
+
+    void refus()
+    {
+        QFETCH(QByteArray, entree);
+        QFETCH(QString, message);
+        const QString avant = cli({QStringLiteral("document"), QStringLiteral("list"), m_chemin}).sortie;
+        const Resultat r = cli({QStringLiteral("document"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")}, entree);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));
+        QCOMPARE(cli({QStringLiteral("document"), QStringLiteral("list"), m_chemin}).sortie, avant);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_chemin;
+};
+
+QTEST_GUILESS_MAIN(TstCliDocuments)
+#include "tst_cli_documents.moc"
