@@ -3,6 +3,7 @@
 #include "common/Chemins.h"
 #include "common/Horloge.h"
 #include "common/Journal.h"
+#include "common/Nombres.h"
 #include "company/TextesParDefaut.h"
 #include "storage/DataMod.h"
 #include "storage/Enregistrement.h"
@@ -233,6 +234,8 @@ std::unique_ptr<TEntreprise> ChargerEntreprise()
         while (q.next())
             LireColonnes(e->Data, TEntreprise::Colonnes2(), LigneSQL(q.record()));
     }
+    // Printed amounts carry the company's currency sign.
+    DefinirSigneMonnaie(e->Data.Devise);
     return e;
 }
 

@@ -57,4 +57,5 @@ private:
 };
 
 // Runs a statement through the sqlite3 shell (the real reader), returns its output.
+// A dossier held by this process reads as nothing: disconnect first.
 QString Sqlite3(const QString &fichier, const QString &sql);

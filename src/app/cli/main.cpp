@@ -4,9 +4,12 @@
 
 #include "common/MessagesScriptes.h"
 
-#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLocale>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -39,7 +42,18 @@ std::unique_ptr<MessagesScriptes> messagesConsole(bool oui)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Drawing PDFs needs a graphical application; without a display the offscreen
+    // platform serves, so scripts run anywhere.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt warns on stderr without a runtime folder; give it the one it would take anyway.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QByteArray dossier = QDir::tempPath().toLocal8Bit() + "/runtime-" + QByteArray::number(getuid());
+        if (QDir().mkpath(QString::fromLocal8Bit(dossier)))
+            QFile::setPermissions(QString::fromLocal8Bit(dossier), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", dossier);
+    }
+    QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillet"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
