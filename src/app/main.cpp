@@ -3,15 +3,27 @@
 
 #include <QApplication>
 
+namespace {
+
+// The ADMIN switch, written with or without a leading "-" or "/", in any case.
+bool estSwitchAdmin(QString argument)
+{
+    if (argument.startsWith(QChar('-')) || argument.startsWith(QChar('/')))
+        argument.remove(0, 1);
+    return argument.compare(QStringLiteral("ADMIN"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     InitialiserApplication(app);
+    const QStringList arguments = app.arguments().mid(1);
     bool admin = false;
-    for (const QString &a : app.arguments().mid(1))
-        if (a.compare(QStringLiteral("ADMIN"), Qt::CaseInsensitive) == 0)
-            admin = true;
-    TFicheApp fenetre(admin);
+    for (const QString &a : arguments)
+        admin = admin || estSwitchAdmin(a);
+    TFicheApp fenetre(admin, arguments);
     fenetre.show();
     return app.exec();
 }
