@@ -6,10 +6,14 @@
 #include "app/ui/FicheDetailMotDePasse.h"
 #include "common/Chemins.h"
 #include "common/Horloge.h"
+#include "common/Journal.h"
 #include "common/Messages.h"
+#include "common/Nombres.h"
 #include "company/Entreprise.h"
 #include "company/ui/FicheParamEntreprise.h"
+#include "payments/Echeance.h"
 #include "storage/DataMod.h"
+#include "storage/ErreurSQL.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,6 +32,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
@@ -639,8 +645,40 @@ void TFicheApp::OuvrirRepertoireDossier()
 
 void TFicheApp::VerificationEnModeAdmin()
 {
-    // The check walks the instalments and their documents; neither is stored by this
-    // version of the program, so there is nothing to check yet.
+    if (!m_modeAdmin || !DataMod().EstConnecte())
+        return;
+    ArrayEcheance echeances;
+    QSet<qint64> documents;
+    try {
+        Occupation occupe;
+        echeances = ChargerEcheances(ClauseSQL("Select * from ECHEANCE"));
+        // Only whether a document exists matters: its identifiers are enough.
+        QSqlQuery requete = DataMod().OuvrirRequete(ClauseSQL("Select Id from FACTURE"));
+        while (requete.next())
+            documents.insert(requete.value(0).toLongLong());
+    } catch (const ErreurSQL &) {
+        return;
+    }
+    for (const auto &echeance : echeances) {
+        const RDataEcheance &d = echeance->Data;
+        const bool factureAbsente = d.REF_Facture != 0 && !documents.contains(d.REF_Facture);
+        const bool devisAbsent = d.REF_Devis != 0 && !documents.contains(d.REF_Devis);
+        if (!factureAbsente && !devisAbsent)
+            continue;
+        const QString texte = QStringLiteral("Erreur sur l'échéance du ") + d.DateEcheance.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+            + QChar(' ') + d.NumeroFacture + QStringLiteral(" de ") + MontantDeviseDecimales(d.Montant) + QStringLiteral(" (")
+            + (d.EcheanceReglee ? QString() : QStringLiteral("Non-")) + QStringLiteral("Réglée), souhaitez-vous la supprimer ?");
+        switch (Question(QStringLiteral("Echeance"), texte, true, true)) {
+        case mrOui:
+            JournalErreur(QStringLiteral("ECHEANCE - VerificationEnModeAdmin"), echeance->getDebugLog());
+            echeance->Supprimer();
+            break;
+        case mrNon:
+            break;
+        default:
+            return;
+        }
+    }
 }
 
 // --- events ---------------------------------------------------------------

@@ -56,6 +56,7 @@ public:
     void AjouterHistoriqueDossierRecent();
     void SupprimerHistoriqueDossierRecent(int index);
     void MAJAideIndex();
+    // Administrator mode: offers to delete each instalment whose quote or invoice is gone.
     void VerificationEnModeAdmin();
     // Opens a dossier and shows it; true when it is open and shown.
     bool OuvrirDossier(const QString &fichier);

@@ -8,10 +8,13 @@
 #include "app/ui/FicheDetailMotDePasse.h"
 #include "common/Chemins.h"
 #include "common/Horloge.h"
+#include "common/Journal.h"
 #include "common/Messages.h"
+#include "common/Nombres.h"
 #include "common/ui/MessagesQt.h"
 #include "company/Entreprise.h"
 #include "company/ui/FicheParamEntreprise.h"
+#include "payments/Echeance.h"
 
 #include <QAction>
 #include <QApplication>
@@ -283,10 +286,67 @@ private slots:
         QCOMPARE(admin.ClasseurSaisie->tabBar()->palette().color(QPalette::Window), QColor(Qt::red));
         QVERIFY(admin.ClasseurSaisie->tabBar()->autoFillBackground());
         QVERIFY(!normal.ClasseurSaisie->tabBar()->autoFillBackground());
-        // The check has nothing to walk yet: it must not ask anything.
+        // Without a dossier the check has nothing to walk.
         MessagesDeTest m;
         admin.BoutonAssistance->click();
         QVERIFY(m->affichees().isEmpty());
+    }
+
+    // Each instalment whose invoice or quote is gone is offered for deletion: Non
+    // keeps it, Oui logs and deletes it, Annuler ends the check.
+    void verificationEnModeAdmin()
+    {
+        DossierFerme d;
+        QVERIFY(d.valide());
+        MessagesDeTest m;
+        TFicheApp f(true);
+        QVERIFY(f.OuvrirDossier(d.chemin()));
+        DataMod().ExecuterDirect(ClauseSQL("INSERT INTO FACTURE (Id, Numero) VALUES (5, 'F00005')"));
+        auto echeance = [](qint64 facture, qint64 devis, const char *numero, bool reglee) {
+            TEcheance e;
+            e.Data.REF_Facture = facture;
+            e.Data.REF_Devis = devis;
+            e.Data.NumeroFacture = QString::fromLatin1(numero);
+            e.Data.TypeEcheance = EcheanceNormale;
+            e.Data.DateEcheance = TDateTime::fromDate(QDate(2024, 4, 30));
+            e.Data.Montant = Currency::fromDouble(1234.5);
+            e.Data.EcheanceReglee = reglee;
+            e.Sauvegarder();
+            return e.Data.Id;
+        };
+        const qint64 saine = echeance(5, 0, "F00005", false);
+        const qint64 sansFacture = echeance(99, 0, "F00099", false);
+        const qint64 sansDevis = echeance(5, 98, "F00005", true);
+        const qint64 interrompue = echeance(97, 0, "F00097", false);
+        const qint64 apres = echeance(0, 96, "D00096", false);
+        const qint64 libre = echeance(0, 0, "", false);
+
+        const QString montant = MontantDeviseDecimales(Currency::fromDouble(1234.5));
+        m->attendre(mrNon, QStringLiteral("F00099"));
+        m->attendre(mrOui, QStringLiteral("F00005"));
+        m->attendre(mrAnnuler, QStringLiteral("F00097"));
+        f.BoutonAssistance->click();
+        m.verifierConsommes();
+        QCOMPARE(m->affichees().size(), 3);
+        for (const BoiteMessage &b : m->affichees()) {
+            QCOMPARE(b.titre, QStringLiteral("Echeance"));
+            QCOMPARE(b.boutons, BoutonsMessage::OuiNonAnnuler);
+        }
+        QCOMPARE(m->affichees()[0].texte, QStringLiteral("Erreur sur l'échéance du 30/04/2024 F00099 de ") + montant
+                                              + QStringLiteral(" (Non-Réglée), souhaitez-vous la supprimer ?"));
+        QCOMPARE(m->affichees()[1].texte, QStringLiteral("Erreur sur l'échéance du 30/04/2024 F00005 de ") + montant
+                                              + QStringLiteral(" (Réglée), souhaitez-vous la supprimer ?"));
+
+        QList<qint64> restantes;
+        QSqlQuery requete = DataMod().OuvrirRequete(ClauseSQL("Select Id from ECHEANCE order by Id"));
+        while (requete.next())
+            restantes << requete.value(0).toLongLong();
+        QCOMPARE(restantes, (QList<qint64>{saine, sansFacture, interrompue, apres, libre}));
+        QFile journal(CheminJournal());
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        const QString texte = QString::fromUtf8(journal.readAll());
+        QVERIFY(texte.contains(QStringLiteral("#####ECHEANCE - VerificationEnModeAdmin#####")));
+        QVERIFY(texte.contains(QString::number(sansDevis) + QStringLiteral(" T:4")));
     }
 
     // Only what follows the last backslash or colon of the name goes into the caption.
