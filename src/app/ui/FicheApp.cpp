@@ -9,6 +9,7 @@
 #include "common/Journal.h"
 #include "common/Messages.h"
 #include "common/Nombres.h"
+#include "company/Client.h"
 #include "company/Entreprise.h"
 #include "company/ui/FicheParamEntreprise.h"
 #include "payments/Echeance.h"
@@ -463,6 +464,15 @@ void TFicheApp::AfficherClientFiltre(const std::optional<ClientFiltre> &client, 
     if (reload)
         if (EcranSaisie *ecran = Ecran(ClasseurSaisie->currentIndex()))
             ecran->AfficherInfos();
+}
+
+void TFicheApp::AfficherClientFiltre(const TClient *client, bool reload)
+{
+    if (!client) {
+        AfficherClientFiltre(std::nullopt, reload);
+        return;
+    }
+    AfficherClientFiltre(ClientFiltre{client->Data.Id, client->Data.CodeClient, client->Data.Nom}, reload);
 }
 
 void TFicheApp::AfficherListeHistorique()

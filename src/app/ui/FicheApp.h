@@ -17,6 +17,7 @@ class QPushButton;
 class QStackedWidget;
 class QStatusBar;
 class QTabWidget;
+class TClient;
 
 // The client the working page is filtered on.
 struct ClientFiltre
@@ -51,6 +52,8 @@ public:
     void ChangerOnglet(int index);
     void AfficherBarreEtat();
     void AfficherClientFiltre(const std::optional<ClientFiltre> &client, bool reload);
+    // The same from a client record; nothing clears the filter.
+    void AfficherClientFiltre(const TClient *client, bool reload);
     void AfficherListeHistorique();
     void VerifierHistoriqueDossierRecent();
     void AjouterHistoriqueDossierRecent();

@@ -12,6 +12,7 @@
 #include "common/Messages.h"
 #include "common/Nombres.h"
 #include "common/ui/MessagesQt.h"
+#include "company/Client.h"
 #include "company/Entreprise.h"
 #include "company/ui/FicheParamEntreprise.h"
 #include "payments/Echeance.h"
@@ -907,7 +908,13 @@ private slots:
         QVERIFY(!f.BtnFiltreReset->isHidden());
         QCOMPARE(factures->NombreAffichages, affichages);
 
-        f.AfficherClientFiltre(ClientFiltre{13, QStringLiteral("C0013"), QStringLiteral("Durand")}, true);
+        TClient durand;
+        durand.Data.Id = 13;
+        durand.Data.CodeClient = QStringLiteral("C0013");
+        durand.Data.Nom = QStringLiteral("Durand");
+        f.AfficherClientFiltre(&durand, true);
+        QCOMPARE(f.LibClientFiltre->text(), QStringLiteral("C0013 - Durand"));
+        QCOMPARE(DataMod().IdFiltreClient, qint64(13));
         QCOMPARE(factures->NombreAffichages, affichages + 1);
 
         f.BtnFiltreReset->click();
