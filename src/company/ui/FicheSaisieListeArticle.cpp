@@ -1,0 +1,691 @@
+#include "company/ui/FicheSaisieListeArticle.h"
+
+#include "common/Messages.h"
+#include "common/ui/Grille.h"
+#include "company/Numerotation.h"
+#include "company/ui/FicheSaisieArticle.h"
+#include "storage/DataMod.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QShortcut>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// From this many rows on, the search runs only when asked.
+constexpr int SeuilRechercheDifferee = 500;
+
+QList<ColonneGrille> colonnesArticles()
+{
+    return {{QStringLiteral("Sel"), TypeColonne::Case, 30},
+            {QStringLiteral("Code"), TypeColonne::Texte, 80},
+            {QStringLiteral("Libellé"), TypeColonne::Texte, 220},
+            {QStringLiteral("Famille"), TypeColonne::Texte, 100},
+            {QStringLiteral("Prix HT"), TypeColonne::Decimal, 80, EditeurColonne::Aucun, TotalColonne::Aucun},
+            {QStringLiteral("Unité"), TypeColonne::Texte, 70}};
+}
+
+void remplirLigne(TModeleGrille &m, int ligne, const TArticle &article)
+{
+    const RDataArticle &d = article.Data;
+    m.definirValeur(ligne, ColArticleCode, d.CodeArticle);
+    m.definirValeur(ligne, ColArticleLibelle, d.Libelle);
+    m.definirValeur(ligne, ColArticleFamille, d.Famille);
+    m.definirValeur(ligne, ColArticlePrixHT, QVariant::fromValue(d.PrixHT));
+    m.definirValeur(ligne, ColArticleUnite, d.Unite);
+}
+
+int ajouterLigne(TModeleGrille &m, std::unique_ptr<TArticle> article)
+{
+    const int ligne = m.ajouterLigne();
+    m.definirValeur(ligne, ColArticleSel, false);
+    remplirLigne(m, ligne, *article);
+    m.definirObjet(ligne, std::move(article));
+    return ligne;
+}
+
+void chargerArticles(TModeleGrille &m)
+{
+    auto maj = m.miseAJour();
+    m.vider();
+    for (auto &article : RecupererArticles())
+        ajouterLigne(m, std::move(article));
+}
+
+int premiereLigneVisible(const TGrille &grille)
+{
+    const QList<int> visibles = grille.proxy().lignesEnOrdre();
+    return visibles.isEmpty() ? -1 : visibles.first();
+}
+
+// The search box: each change filters at once while the list is short; a long list
+// is filtered on the bold "GO" button, on Enter or when the box is left.
+QWidget *creerRecherche(TGrille &grille, QLineEdit *&texte, QPushButton *&go, QWidget *parent)
+{
+    auto *barre = new QWidget(parent);
+    auto *disposition = new QHBoxLayout(barre);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    texte = new QLineEdit(barre);
+    texte->setObjectName(QStringLiteral("Recherche"));
+    texte->setClearButtonEnabled(true);
+    auto *libelle = new QLabel(QStringLiteral("Recherche"), barre);
+    libelle->setBuddy(texte);
+    go = new QPushButton(barre);
+    go->setObjectName(QStringLiteral("BoutonGO"));
+    go->setAutoDefault(false);
+    disposition->addWidget(libelle);
+    disposition->addWidget(texte, 1);
+    disposition->addWidget(go);
+
+    TModeleGrille &m = grille.modele();
+    QLineEdit *t = texte;
+    const auto appliquer = [&m, t] { m.rechercher(t->text()); };
+    QObject::connect(texte, &QLineEdit::textChanged, barre, [&m, appliquer] {
+        if (m.nombreLignes() < SeuilRechercheDifferee)
+            appliquer();
+    });
+    QObject::connect(texte, &QLineEdit::editingFinished, barre, [&m, appliquer] {
+        if (m.nombreLignes() >= SeuilRechercheDifferee)
+            appliquer();
+    });
+    QObject::connect(go, &QPushButton::clicked, barre, appliquer);
+    return barre;
+}
+
+// After the rows were refilled: the button's look, then the current text applied.
+void actualiserRecherche(TGrille &grille, QLineEdit *texte, QPushButton *go)
+{
+    const bool differe = grille.modele().nombreLignes() >= SeuilRechercheDifferee;
+    QFont f = go->font();
+    f.setBold(differe);
+    go->setFont(f);
+    if (differe) {
+        go->setIcon(QIcon());
+        go->setText(QStringLiteral("GO"));
+    } else {
+        go->setText(QString());
+        go->setIcon(go->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    }
+    grille.modele().rechercher(texte->text());
+}
+
+// Where an article is used: lines of invoices and credit notes not yet exported to
+// accounting, and lines of the category library.
+struct UtilisationArticle
+{
+    int lignesNonExportees = 0;
+    QList<qint64> lignesCategories;
+};
+
+UtilisationArticle utilisationArticle(qint64 idArticle)
+{
+    UtilisationArticle u;
+    u.lignesNonExportees = DataMod()
+                               .ValeurUnique(ClauseSQL(QStringLiteral(
+                                                           "select count(*) from LIGNE_FACTURE l join FACTURE f on f.Id = l.REF_Facture "
+                                                           "where l.REF_Article = ? and f.TypeFacture in (2, 8) "
+                                                           "and lower(coalesce(f.VerrouCompta, 'false')) not in ('true', '1')"),
+                                                       {SQLEntier(idArticle)}))
+                               .toInt();
+    QSqlQuery q = DataMod().OuvrirRequete(
+        ClauseSQL(QStringLiteral("select Id from LIGNE_FACTURE where REF_Article = ? and REF_Facture = 0"), {SQLEntier(idArticle)}));
+    while (q.next())
+        u.lignesCategories << q.value(0).toLongLong();
+    return u;
+}
+
+QString designation(const TArticle &article)
+{
+    return article.Data.CodeArticle + QStringLiteral(" - \"") + article.Data.Libelle + QChar('"');
+}
+
+} // namespace
+
+// --- article list ------------------------------------------------------------------
+
+TFicheSaisieListeArticle::TFicheSaisieListeArticle(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFicheSaisieListeArticle"));
+    setWindowTitle(QStringLiteral("Liste des articles"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    construire();
+}
+
+TFicheSaisieListeArticle::~TFicheSaisieListeArticle()
+{
+    // The rows go before the pane that points into them: nothing may reach this
+    // window's handlers once its own members are gone.
+    disconnect(Grille, nullptr, this, nullptr);
+    disconnect(Fiche, nullptr, this, nullptr);
+}
+
+void TFicheSaisieListeArticle::construire()
+{
+    auto *principal = new QVBoxLayout(this);
+    Onglets = new QTabWidget(this);
+    Onglets->setObjectName(QStringLiteral("Onglets"));
+    principal->addWidget(Onglets, 1);
+
+    auto *pageArticles = new QWidget(Onglets);
+    auto *corps = new QHBoxLayout(pageArticles);
+    auto *gauche = new QVBoxLayout;
+    corps->addLayout(gauche, 1);
+
+    auto *actions = new QHBoxLayout;
+    BoutonNouveau = new QPushButton(QStringLiteral("Nouveau"), pageArticles);
+    BoutonNouveau->setObjectName(QStringLiteral("BoutonNouveau"));
+    BoutonDupliquer = new QPushButton(QStringLiteral("Dupliquer l'article"), pageArticles);
+    BoutonDupliquer->setObjectName(QStringLiteral("BoutonDupliquer"));
+    BoutonSupprimer = new QPushButton(QStringLiteral("Supprimer l'article"), pageArticles);
+    BoutonSupprimer->setObjectName(QStringLiteral("BoutonSupprimer"));
+    BoutonParametres = new QToolButton(pageArticles);
+    BoutonParametres->setObjectName(QStringLiteral("BoutonParametres"));
+    BoutonParametres->setText(QStringLiteral("Paramètres"));
+    BoutonParametres->setPopupMode(QToolButton::InstantPopup);
+    BoutonDetail = new QPushButton(QStringLiteral("Détail <<"), pageArticles);
+    BoutonDetail->setObjectName(QStringLiteral("BoutonDetail"));
+    actions->addWidget(BoutonNouveau);
+    actions->addWidget(BoutonDupliquer);
+    actions->addWidget(BoutonSupprimer);
+    actions->addWidget(BoutonParametres);
+    actions->addStretch();
+    actions->addWidget(BoutonDetail);
+    gauche->addLayout(actions);
+
+    Grille = new TGrille(colonnesArticles(), QStringLiteral("TableauArticle"), pageArticles);
+    Grille->setObjectName(QStringLiteral("Grille"));
+    Grille->vue().definirColonneCoche(ColArticleSel);
+    gauche->addWidget(creerRecherche(*Grille, Recherche, BoutonGO, pageArticles));
+    gauche->addWidget(Grille, 1);
+
+    Fiche = new TFicheSaisieArticle(pageArticles);
+    Fiche->DefinirIntegre(true);
+    corps->addWidget(Fiche);
+    Onglets->addTab(pageArticles, QStringLiteral("Articles"));
+
+    // The category library has its own screen, still to come.
+    auto *pageCategories = new QWidget(Onglets);
+    auto *dispCategories = new QVBoxLayout(pageCategories);
+    dispCategories->addWidget(new QLabel(QStringLiteral("La bibliothèque de catégories n'est pas encore disponible."), pageCategories),
+                              0, Qt::AlignCenter);
+    Onglets->addTab(pageCategories, QStringLiteral("Catégories"));
+
+    auto *bas = new QHBoxLayout;
+    bas->addStretch();
+    BoutonFermer = new QPushButton(QStringLiteral("Fermer"), this);
+    BoutonFermer->setObjectName(QStringLiteral("BoutonFermer"));
+    bas->addWidget(BoutonFermer);
+    principal->addLayout(bas);
+    // Enter belongs to the fields and the grid, never to a button of the list.
+    for (QPushButton *b : {BoutonNouveau, BoutonDupliquer, BoutonSupprimer, BoutonDetail, BoutonFermer})
+        b->setAutoDefault(false);
+
+    auto *parametres = new QMenu(BoutonParametres);
+    ActionImporterExporter = parametres->addAction(QStringLiteral("Importer / exporter"));
+    ActionImporterExporter->setEnabled(false);
+    ActionModificationSelection = parametres->addAction(QStringLiteral("Modification de la sélection"));
+    ActionModificationSelection->setEnabled(false);
+    ActionModificationMasse = parametres->addAction(QStringLiteral("Modification de masse"));
+    ActionModificationMasse->setEnabled(false);
+    ActionRenommerFamille = parametres->addAction(QStringLiteral("Renommer une famille"));
+    BoutonParametres->setMenu(parametres);
+
+    TModeleGrille &modele = Grille->modele();
+    ActionCocherTout = new QAction(QStringLiteral("Cocher tout"), this);
+    ActionDecocherTout = new QAction(QStringLiteral("Décocher tout"), this);
+    ActionInverser = new QAction(QStringLiteral("Inverser la sélection"), this);
+    ActionExporter = new QAction(QStringLiteral("Exporter le tableau sous Excel"), this);
+    ActionExporter->setEnabled(false);
+    connect(ActionCocherTout, &QAction::triggered, this, [&modele] { modele.cocherTout(ColArticleSel, true); });
+    connect(ActionDecocherTout, &QAction::triggered, this, [&modele] { modele.cocherTout(ColArticleSel, false); });
+    connect(ActionInverser, &QAction::triggered, this, [&modele] { modele.inverserCoches(ColArticleSel); });
+    TVueGrille &vue = Grille->vue();
+    vue.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&vue, &QWidget::customContextMenuRequested, this, [this, &vue](const QPoint &pos) {
+        QMenu menu;
+        menu.addAction(ActionCocherTout);
+        menu.addAction(ActionDecocherTout);
+        menu.addAction(ActionInverser);
+        menu.addSeparator();
+        menu.addAction(ActionExporter);
+        menu.addAction(&Grille->actionReinitialiserLargeurs());
+        menu.exec(vue.viewport()->mapToGlobal(pos));
+    });
+    vue.installEventFilter(this);
+    auto *raccourciNouveau = new QShortcut(QKeySequence::New, pageArticles);
+    raccourciNouveau->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(raccourciNouveau, &QShortcut::activated, this, &TFicheSaisieListeArticle::Nouveau);
+
+    connect(BoutonNouveau, &QPushButton::clicked, this, &TFicheSaisieListeArticle::Nouveau);
+    connect(BoutonDupliquer, &QPushButton::clicked, this, &TFicheSaisieListeArticle::Dupliquer);
+    connect(BoutonSupprimer, &QPushButton::clicked, this, &TFicheSaisieListeArticle::Supprimer);
+    connect(BoutonDetail, &QPushButton::clicked, this, &TFicheSaisieListeArticle::BasculerDetail);
+    connect(BoutonFermer, &QPushButton::clicked, this, &TFicheSaisieListeArticle::reject);
+    connect(ActionRenommerFamille, &QAction::triggered, this, &TFicheSaisieListeArticle::RenommerFamille);
+
+    connect(Grille, &TGrille::ligneCouranteChangee, this, &TFicheSaisieListeArticle::ligneCouranteChangee);
+    connect(Fiche, &TFicheSaisieArticle::articleModifie, this, &TFicheSaisieListeArticle::articleModifie);
+    connect(Fiche, &TFicheSaisieArticle::articleEnregistre, this, &TFicheSaisieListeArticle::articleEnregistre);
+    connect(Fiche, &TFicheSaisieArticle::demandePrecedent, this, [this] { deplacerSelection(-1); });
+    connect(Fiche, &TFicheSaisieArticle::demandeSuivant, this, [this] { deplacerSelection(1); });
+
+    resize(1400, 700);
+}
+
+int TFicheSaisieListeArticle::NombreArticles() const
+{
+    return Grille->modele().nombreLignes();
+}
+
+TArticle *TFicheSaisieListeArticle::ArticleLigne(int ligne) const
+{
+    return Grille->modele().objet<TArticle>(ligne);
+}
+
+int TFicheSaisieListeArticle::ajouterArticle(std::unique_ptr<TArticle> article)
+{
+    return ajouterLigne(Grille->modele(), std::move(article));
+}
+
+int TFicheSaisieListeArticle::ligneDeArticle(const TArticle *article) const
+{
+    if (!article)
+        return -1;
+    return Grille->modele().chercherObjet<TArticle>([article](const TArticle &a) { return &a == article; });
+}
+
+void TFicheSaisieListeArticle::Charger()
+{
+    {
+        QScopedValueRollback garde(m_ignorerSelection, true);
+        chargerArticles(Grille->modele());
+    }
+    m_ligneAffichee = -1;
+    actualiserRecherche(*Grille, Recherche, BoutonGO);
+    const int premiere = premiereLigneVisible(*Grille);
+    selectionnerSansQuestion(premiere);
+    afficherLigne(premiere);
+}
+
+void TFicheSaisieListeArticle::selectionnerSansQuestion(int ligne)
+{
+    QScopedValueRollback garde(m_ignorerSelection, true);
+    if (ligne >= 0)
+        Grille->selectionnerLigne(ligne);
+}
+
+void TFicheSaisieListeArticle::afficherLigne(int ligne)
+{
+    m_ligneAffichee = ArticleLigne(ligne) ? ligne : -1;
+    // With no article to show, the pane offers a new one.
+    Fiche->AfficherInfos(ArticleLigne(m_ligneAffichee));
+}
+
+bool TFicheSaisieListeArticle::resoudreModifications()
+{
+    if (!Fiche->Modifie())
+        return true;
+    switch (Question(QStringLiteral("Enregistrement"),
+                     QStringLiteral("L'article a été modifié !\r\n\r\nVoulez-vous enregistrer les modifications ?"), true,
+                     true)) {
+    case mrOui:
+        return Fiche->EnregistrerModif();
+    case mrNon:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFicheSaisieListeArticle::revenirALigneAffichee()
+{
+    // Deferred: a click that changed the row is still being handled by the view.
+    QTimer::singleShot(0, this, [this] {
+        if (m_ligneAffichee >= 0 && Grille->ligneCourante() != m_ligneAffichee)
+            selectionnerSansQuestion(m_ligneAffichee);
+    });
+}
+
+void TFicheSaisieListeArticle::ligneCouranteChangee(int ligne)
+{
+    // A row hidden by the search leaves the pane as it is.
+    if (m_ignorerSelection || ligne < 0 || ligne == m_ligneAffichee)
+        return;
+    if (!resoudreModifications()) {
+        revenirALigneAffichee();
+        return;
+    }
+    afficherLigne(ligne);
+}
+
+void TFicheSaisieListeArticle::deplacerSelection(int pas)
+{
+    const TProxyGrille &proxy = Grille->proxy();
+    const int vue = proxy.ligneVue(Grille->ligneCourante());
+    const int cible = proxy.ligneDonnees(vue + pas);
+    if (vue >= 0 && cible >= 0)
+        Grille->selectionnerLigne(cible);
+}
+
+void TFicheSaisieListeArticle::articleModifie(TArticle *article)
+{
+    const int ligne = ligneDeArticle(article);
+    if (ligne >= 0)
+        remplirLigne(Grille->modele(), ligne, *article);
+}
+
+void TFicheSaisieListeArticle::articleEnregistre(TArticle *article)
+{
+    if (!Fiche->ArticlePropre()) {
+        articleModifie(article);
+        return;
+    }
+    // The pane's own new article was created: it joins the list.
+    const int ligne = ajouterArticle(Fiche->CederArticle());
+    m_ligneAffichee = ligne;
+    selectionnerSansQuestion(ligne);
+    Fiche->AfficherInfos(ArticleLigne(ligne));
+}
+
+void TFicheSaisieListeArticle::Nouveau()
+{
+    std::unique_ptr<TArticle> article = TArticle::Creer();
+    if (!article || !AfficherFicheArticle(*article, true))
+        return;
+    const int ligne = ajouterArticle(std::move(article));
+    Grille->selectionnerLigne(ligne);
+}
+
+void TFicheSaisieListeArticle::Dupliquer()
+{
+    const TArticle *source = ArticleLigne(Grille->ligneCourante());
+    if (!source || !resoudreModifications())
+        return;
+    std::unique_ptr<TArticle> copie = source->Clone();
+    copie->Data.Id = 0;
+    copie->Data.CodeArticle = ProchainCodeArticle();
+    if (!copie->VerifierNumero(true))
+        MemoriserCodeArticle(copie->Data.CodeArticle, true);
+    copie->Sauvegarder();
+    const int ligne = ajouterArticle(std::move(copie));
+    selectionnerSansQuestion(ligne);
+    afficherLigne(ligne);
+}
+
+bool TFicheSaisieListeArticle::supprimerArticle(TArticle &article)
+{
+    const UtilisationArticle u = utilisationArticle(article.Data.Id);
+    if (u.lignesNonExportees >= 1) {
+        MessageAvertissement(QStringLiteral("Impossible de supprimer"),
+                             QStringLiteral("Impossible de supprimer l'article ") + designation(article)
+                                 + QStringLiteral(", il est présent dans ") + QString::number(u.lignesNonExportees)
+                                 + QStringLiteral(" facture(s) non passée(s) en compta."));
+        return false;
+    }
+    if (!u.lignesCategories.isEmpty()) {
+        const int reponse = Question(
+            QStringLiteral("Catégorie"),
+            QStringLiteral("L'article ") + designation(article) + QStringLiteral(", il est présent dans ")
+                + QString::number(u.lignesCategories.size())
+                + QStringLiteral(" catégorie(s), voulez-vous supprimer ces ligne(s) de catégories. (Attention aux erreurs "
+                                 "de compta, si elle(s) ne sont pas supprimé elle seront ratachées au compte comptable par "
+                                 "défaut)"),
+            true, true);
+        if (reponse != mrOui && reponse != mrNon)
+            return false;
+        if (reponse == mrOui)
+            for (const qint64 id : u.lignesCategories)
+                DataMod().ExecuterRequete(ClauseSQL(QStringLiteral("delete from LIGNE_FACTURE where Id = ?"), {SQLEntier(id)}));
+    }
+    article.Supprimer();
+    return true;
+}
+
+void TFicheSaisieListeArticle::Supprimer()
+{
+    const QList<int> lignes = Grille->lignesCochees(ColArticleSel);
+    if (lignes.isEmpty())
+        return;
+    const QString texte = lignes.size() == 1
+        ? QStringLiteral("Etes-vous sûr de vouloir supprimer l'article sélectionné ?")
+        : QStringLiteral("Etes-vous sûr de vouloir supprimer les ") + QString::number(lignes.size())
+            + QStringLiteral(" articles sélectionnés ?");
+    if (Question(QStringLiteral("Suppression"), texte, true, true) != mrOui)
+        return;
+
+    // Rows shift as others go: each article is found again by its object.
+    std::vector<TArticle *> articles;
+    for (const int ligne : lignes)
+        articles.push_back(ArticleLigne(ligne));
+    TArticle *affiche = ArticleLigne(m_ligneAffichee);
+    const int vueAvant = Grille->proxy().ligneVue(Grille->ligneCourante());
+    bool afficheSupprime = false;
+    {
+        QScopedValueRollback garde(m_ignorerSelection, true);
+        for (auto it = articles.rbegin(); it != articles.rend(); ++it) {
+            TArticle *article = *it;
+            if (!article)
+                continue;
+            // "Annuler" on one article keeps it; the others are still dealt with.
+            if (!supprimerArticle(*article))
+                continue;
+            afficheSupprime = afficheSupprime || article == affiche;
+            Grille->modele().supprimerLignes(ligneDeArticle(article));
+        }
+    }
+    m_ligneAffichee = afficheSupprime ? -1 : ligneDeArticle(affiche);
+    int courante = Grille->ligneCourante();
+    if (courante < 0) {
+        // The selection fell past the end: the last row takes it.
+        const QList<int> visibles = Grille->proxy().lignesEnOrdre();
+        courante = visibles.isEmpty() ? -1
+                                      : visibles[std::clamp(vueAvant, 0, static_cast<int>(visibles.size()) - 1)];
+        selectionnerSansQuestion(courante);
+    }
+    if (afficheSupprime || m_ligneAffichee < 0)
+        afficherLigne(courante);
+    else
+        ligneCouranteChangee(courante);
+}
+
+void TFicheSaisieListeArticle::RenommerFamille()
+{
+    TFicheDetailFamilleArticle fiche(this);
+    if (fiche.exec() == QDialog::Accepted)
+        Charger();
+}
+
+bool TFicheSaisieListeArticle::DetailVisible() const
+{
+    return !Fiche->isHidden();
+}
+
+void TFicheSaisieListeArticle::BasculerDetail()
+{
+    const int largeur = Fiche->width();
+    if (DetailVisible()) {
+        Fiche->hide();
+        resize(width() - largeur, height());
+        BoutonDetail->setText(QStringLiteral("Détail >>"));
+    } else {
+        Fiche->show();
+        resize(width() + largeur, height());
+        BoutonDetail->setText(QStringLiteral("Détail <<"));
+    }
+}
+
+bool TFicheSaisieListeArticle::eventFilter(QObject *objet, QEvent *evenement)
+{
+    // No cell of this list has an editor: these keys always act on the articles.
+    if (objet == &Grille->vue() && evenement->type() == QEvent::KeyPress) {
+        const auto *touche = static_cast<QKeyEvent *>(evenement);
+        const Qt::KeyboardModifiers mods = touche->modifiers() & ~Qt::KeypadModifier;
+        const bool pave = touche->modifiers().testFlag(Qt::KeypadModifier);
+        if (mods == Qt::NoModifier && (touche->key() == Qt::Key_Insert || (pave && touche->key() == Qt::Key_Plus))) {
+            Nouveau();
+            return true;
+        }
+        if (mods == Qt::NoModifier && (touche->key() == Qt::Key_Delete || (pave && touche->key() == Qt::Key_Minus))) {
+            Supprimer();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objet, evenement);
+}
+
+void TFicheSaisieListeArticle::reject()
+{
+    // Closing must not lose what the pane holds.
+    if (!resoudreModifications())
+        return;
+    QDialog::reject();
+}
+
+// --- family rename -----------------------------------------------------------------
+
+TFicheDetailFamilleArticle::TFicheDetailFamilleArticle(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFicheDetailFamilleArticle"));
+    setWindowTitle(QStringLiteral("Renommer une famille"));
+    auto *principal = new QVBoxLayout(this);
+
+    ListeFamilles = new QListWidget(this);
+    ListeFamilles->setObjectName(QStringLiteral("ListeFamilles"));
+    ListeFamilles->addItems(DataMod().RecupererListeFamilleArticle(true));
+    auto *libelleListe = new QLabel(QStringLiteral("Famille à renommer"), this);
+    libelleListe->setBuddy(ListeFamilles);
+    principal->addWidget(libelleListe);
+    principal->addWidget(ListeFamilles, 1);
+
+    NouveauNom = new QLineEdit(this);
+    NouveauNom->setObjectName(QStringLiteral("NouveauNom"));
+    auto *libelleNom = new QLabel(QStringLiteral("Nouveau nom"), this);
+    libelleNom->setBuddy(NouveauNom);
+    principal->addWidget(libelleNom);
+    principal->addWidget(NouveauNom);
+
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch();
+    BoutonValider = new QPushButton(QStringLiteral("Valider"), this);
+    BoutonValider->setObjectName(QStringLiteral("BoutonValider"));
+    BoutonValider->setDefault(true);
+    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
+    BoutonAnnuler->setAutoDefault(false);
+    boutons->addWidget(BoutonValider);
+    boutons->addWidget(BoutonAnnuler);
+    principal->addLayout(boutons);
+
+    // Nothing can be renamed before a family is chosen.
+    BoutonValider->setEnabled(false);
+    connect(ListeFamilles, &QListWidget::currentTextChanged, this, [this](const QString &famille) {
+        BoutonValider->setEnabled(ListeFamilles->currentItem() != nullptr);
+        NouveauNom->setText(famille);
+    });
+    connect(BoutonValider, &QPushButton::clicked, this, &TFicheDetailFamilleArticle::valider);
+    connect(BoutonAnnuler, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFicheDetailFamilleArticle::valider()
+{
+    const QListWidgetItem *famille = ListeFamilles->currentItem();
+    if (!famille)
+        return;
+    DataMod().RenommerFamilleArticle(famille->text(), NouveauNom->text());
+    accept();
+}
+
+// --- selection window --------------------------------------------------------------
+
+TFicheSaisieListeArticleSimple::TFicheSaisieListeArticleSimple(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFicheSaisieListeArticleSimple"));
+    setWindowTitle(QStringLiteral("Sélectionner un ou plusieurs articles"));
+    auto *principal = new QVBoxLayout(this);
+
+    // No section: the remembered widths are shown, but this list never changes them.
+    Grille = new TGrille(colonnesArticles(), QString(), this);
+    Grille->setObjectName(QStringLiteral("Grille"));
+    Grille->vue().definirColonneCoche(ColArticleSel);
+    AppliquerLargeurs(*Grille, LireLargeursColonnes(QStringLiteral("TableauArticle")));
+    principal->addWidget(creerRecherche(*Grille, Recherche, BoutonGO, this));
+    principal->addWidget(Grille, 1);
+
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch();
+    BoutonAjouter = new QPushButton(QStringLiteral("Ajouter le(s) article(s)"), this);
+    BoutonAjouter->setObjectName(QStringLiteral("BoutonAjouter"));
+    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
+    // Enter on the grid confirms through ligneActivee; in the search box it only searches.
+    BoutonAjouter->setAutoDefault(false);
+    BoutonAnnuler->setAutoDefault(false);
+    boutons->addWidget(BoutonAjouter);
+    boutons->addWidget(BoutonAnnuler);
+    principal->addLayout(boutons);
+
+    connect(BoutonAjouter, &QPushButton::clicked, this, &TFicheSaisieListeArticleSimple::confirmer);
+    connect(BoutonAnnuler, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Grille, &TGrille::ligneActivee, this, &TFicheSaisieListeArticleSimple::confirmer);
+    resize(700, 500);
+}
+
+void TFicheSaisieListeArticleSimple::Charger()
+{
+    chargerArticles(Grille->modele());
+    actualiserRecherche(*Grille, Recherche, BoutonGO);
+    const int premiere = premiereLigneVisible(*Grille);
+    if (premiere >= 0)
+        Grille->selectionnerLigne(premiere);
+}
+
+int TFicheSaisieListeArticleSimple::NombreArticles() const
+{
+    return Grille->modele().nombreLignes();
+}
+
+ArrayArticle TFicheSaisieListeArticleSimple::ArticlesChoisis() const
+{
+    ArrayArticle choisis;
+    for (const int ligne : Grille->lignesCochees(ColArticleSel))
+        if (const TArticle *a = Grille->modele().objet<TArticle>(ligne))
+            choisis.push_back(a->Clone());
+    return choisis;
+}
+
+void TFicheSaisieListeArticleSimple::confirmer()
+{
+    if (!Grille->lignesCochees(ColArticleSel).isEmpty())
+        accept();
+}
+
+void AfficherListeArticles()
+{
+    TFicheSaisieListeArticle fiche(QApplication::activeWindow());
+    fiche.Onglets->setCurrentIndex(0);
+    fiche.Charger();
+    fiche.exec();
+}
+
+ArrayArticle SelectionnerArticles()
+{
+    TFicheSaisieListeArticleSimple fiche(QApplication::activeWindow());
+    fiche.Charger();
+    if (fiche.exec() != QDialog::Accepted)
+        return {};
+    return fiche.ArticlesChoisis();
+}

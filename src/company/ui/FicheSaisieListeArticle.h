@@ -1,0 +1,135 @@
+#pragma once
+
+#include "company/Article.h"
+
+#include <QDialog>
+#include <memory>
+
+class QAction;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class TFicheSaisieArticle;
+class TGrille;
+
+// The columns of the article lists.
+enum ColonneArticle { ColArticleSel, ColArticleCode, ColArticleLibelle, ColArticleFamille, ColArticlePrixHT, ColArticleUnite };
+
+// The article list window: tab "Articles" with every article of the dossier in a
+// grid and the article window embedded as a detail pane showing the selected row;
+// tab "Catégories" for the category library.
+class TFicheSaisieListeArticle : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFicheSaisieListeArticle(QWidget *parent = nullptr);
+    ~TFicheSaisieListeArticle() override;
+
+    // Reloads every article from the dossier and shows the first row.
+    void Charger();
+    int NombreArticles() const;
+    TArticle *ArticleLigne(int ligne) const;
+
+    void Nouveau();
+    void Dupliquer();
+    void Supprimer();
+    void RenommerFamille();
+    void BasculerDetail();
+    bool DetailVisible() const;
+
+    QTabWidget *Onglets = nullptr;
+    TGrille *Grille = nullptr;
+    TFicheSaisieArticle *Fiche = nullptr;
+    QLineEdit *Recherche = nullptr;
+    QPushButton *BoutonGO = nullptr;
+    QPushButton *BoutonNouveau = nullptr;
+    QPushButton *BoutonDupliquer = nullptr;
+    QPushButton *BoutonSupprimer = nullptr;
+    QToolButton *BoutonParametres = nullptr;
+    QPushButton *BoutonDetail = nullptr;
+    QPushButton *BoutonFermer = nullptr;
+    // "Paramètres"
+    QAction *ActionImporterExporter = nullptr;
+    QAction *ActionModificationSelection = nullptr;
+    QAction *ActionModificationMasse = nullptr;
+    QAction *ActionRenommerFamille = nullptr;
+    // The list's pop-up
+    QAction *ActionCocherTout = nullptr;
+    QAction *ActionDecocherTout = nullptr;
+    QAction *ActionInverser = nullptr;
+    QAction *ActionExporter = nullptr;
+
+public slots:
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
+
+private:
+    void construire();
+    int ajouterArticle(std::unique_ptr<TArticle> article);
+    int ligneDeArticle(const TArticle *article) const;
+    // The unsaved changes of the pane: saved, dropped, or kept (false: stay on them).
+    bool resoudreModifications();
+    void ligneCouranteChangee(int ligne);
+    void afficherLigne(int ligne);
+    void selectionnerSansQuestion(int ligne);
+    void revenirALigneAffichee();
+    void articleModifie(TArticle *article);
+    void articleEnregistre(TArticle *article);
+    void deplacerSelection(int pas);
+    // The deletion rules of one article; true when it was deleted.
+    bool supprimerArticle(TArticle &article);
+
+    int m_ligneAffichee = -1;
+    bool m_ignorerSelection = false;
+};
+
+// "Renommer une famille" on the article families.
+class TFicheDetailFamilleArticle : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFicheDetailFamilleArticle(QWidget *parent = nullptr);
+
+    QListWidget *ListeFamilles = nullptr;
+    QLineEdit *NouveauNom = nullptr;
+    QPushButton *BoutonValider = nullptr;
+    QPushButton *BoutonAnnuler = nullptr;
+
+private:
+    void valider();
+};
+
+// "Sélectionner un ou plusieurs articles": the article list without the detail pane
+// and the tabs, to pick articles by their check boxes or the selected row.
+class TFicheSaisieListeArticleSimple : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFicheSaisieListeArticleSimple(QWidget *parent = nullptr);
+
+    void Charger();
+    int NombreArticles() const;
+    // Copies of the articles of the ticked rows, or of the selected row when none is ticked.
+    ArrayArticle ArticlesChoisis() const;
+
+    TGrille *Grille = nullptr;
+    QLineEdit *Recherche = nullptr;
+    QPushButton *BoutonGO = nullptr;
+    QPushButton *BoutonAjouter = nullptr;
+    QPushButton *BoutonAnnuler = nullptr;
+
+private:
+    void confirmer();
+};
+
+// The article list window of the main window's menu, on its "Articles" tab.
+void AfficherListeArticles();
+// The selection window; the chosen articles, empty when cancelled.
+ArrayArticle SelectionnerArticles();
