@@ -1,5 +1,7 @@
 #include "app/ui/FicheApp.h"
 
+#include "company/ui/FicheSaisieListeArticle.h"
+
 #include "app/MotDePasse.h"
 #include "app/Parametres.h"
 #include "app/Session.h"
@@ -288,7 +290,8 @@ void TFicheApp::construireMenu()
     MenuDonnees = barre->addMenu(QStringLiteral("&Données"));
     MenuDonnees->setObjectName(QStringLiteral("MenuDonnees"));
     ActionClients = item(MenuDonnees, QStringLiteral("&Clients..."), "ActionClients", false);
-    ActionArticles = item(MenuDonnees, QStringLiteral("&Articles..."), "ActionArticles", false);
+    ActionArticles = item(MenuDonnees, QStringLiteral("&Articles..."), "ActionArticles", true);
+    connect(ActionArticles, &QAction::triggered, this, [] { AfficherListeArticles(); });
     ActionInformationsEntreprise =
         item(MenuDonnees, QStringLiteral("&Informations de l'entreprise..."), "ActionInformationsEntreprise", true);
     connect(ActionInformationsEntreprise, &QAction::triggered, this, &TFicheApp::InformationsEntreprise);
