@@ -1,0 +1,69 @@
+#include "company/ui/FicheDetailFamille.h"
+
+#include "storage/DataMod.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFicheDetailFamille::TFicheDetailFamille(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFicheDetailFamille"));
+    setWindowTitle(QStringLiteral("Renommer une famille"));
+    auto *principal = new QVBoxLayout(this);
+
+    ListeFamilles = new QListWidget(this);
+    ListeFamilles->setObjectName(QStringLiteral("ListeFamilles"));
+    ListeFamilles->addItems(DataMod().RecupererListeFamilleClient(true));
+    auto *libelleListe = new QLabel(QStringLiteral("Famille à renommer"), this);
+    libelleListe->setBuddy(ListeFamilles);
+    principal->addWidget(libelleListe);
+    principal->addWidget(ListeFamilles, 1);
+
+    NouveauNom = new QLineEdit(this);
+    NouveauNom->setObjectName(QStringLiteral("NouveauNom"));
+    auto *libelleNom = new QLabel(QStringLiteral("Nouveau nom"), this);
+    libelleNom->setBuddy(NouveauNom);
+    principal->addWidget(libelleNom);
+    principal->addWidget(NouveauNom);
+
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch();
+    BoutonValider = new QPushButton(QStringLiteral("Valider"), this);
+    BoutonValider->setObjectName(QStringLiteral("BoutonValider"));
+    BoutonValider->setDefault(true);
+    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
+    BoutonAnnuler->setAutoDefault(false);
+    boutons->addWidget(BoutonValider);
+    boutons->addWidget(BoutonAnnuler);
+    principal->addLayout(boutons);
+
+    // Nothing can be renamed before a family is chosen.
+    BoutonValider->setEnabled(false);
+    connect(ListeFamilles, &QListWidget::currentTextChanged, this, [this](const QString &famille) {
+        BoutonValider->setEnabled(ListeFamilles->currentItem() != nullptr);
+        NouveauNom->setText(famille);
+    });
+    connect(BoutonValider, &QPushButton::clicked, this, &TFicheDetailFamille::valider);
+    connect(BoutonAnnuler, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFicheDetailFamille::valider()
+{
+    const QListWidgetItem *famille = ListeFamilles->currentItem();
+    if (!famille)
+        return;
+    DataMod().RenommerFamilleClient(famille->text(), NouveauNom->text());
+    accept();
+}
+
+bool AfficherFicheDetailFamille()
+{
+    TFicheDetailFamille fiche(QApplication::activeWindow());
+    return fiche.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,537 @@
+#include "company/ui/FicheSaisieListeClient.h"
+
+#include "common/Messages.h"
+#include "common/ui/Grille.h"
+#include "company/Entreprise.h"
+#include "company/Numerotation.h"
+#include "company/ui/FicheDetailFamille.h"
+#include "company/ui/FicheSaisieClient.h"
+#include "storage/DataMod.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// --- search box ----------------------------------------------------------------
+
+TBarreRecherche::TBarreRecherche(TGrille &grille, QWidget *parent) : QWidget(parent), m_grille(grille)
+{
+    auto *disposition = new QHBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    Texte = new QLineEdit(this);
+    Texte->setObjectName(QStringLiteral("Recherche"));
+    Texte->setClearButtonEnabled(true);
+    auto *libelle = new QLabel(QStringLiteral("Recherche"), this);
+    libelle->setBuddy(Texte);
+    BoutonGO = new QPushButton(this);
+    BoutonGO->setObjectName(QStringLiteral("BoutonGO"));
+    BoutonGO->setAutoDefault(false);
+    disposition->addWidget(libelle);
+    disposition->addWidget(Texte, 1);
+    disposition->addWidget(BoutonGO);
+
+    connect(Texte, &QLineEdit::textChanged, this, [this] {
+        if (!m_differe)
+            Appliquer();
+    });
+    // A long list is filtered only when asked: on Enter or when the box is left.
+    connect(Texte, &QLineEdit::editingFinished, this, [this] {
+        if (m_differe)
+            Appliquer();
+    });
+    connect(BoutonGO, &QPushButton::clicked, this, &TBarreRecherche::Appliquer);
+    Actualiser();
+}
+
+void TBarreRecherche::Actualiser()
+{
+    m_differe = m_grille.modele().nombreLignes() >= SeuilDiffere;
+    QFont f = BoutonGO->font();
+    f.setBold(m_differe);
+    BoutonGO->setFont(f);
+    if (m_differe) {
+        BoutonGO->setIcon(QIcon());
+        BoutonGO->setText(QStringLiteral("GO"));
+    } else {
+        BoutonGO->setText(QString());
+        BoutonGO->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    }
+    Appliquer();
+}
+
+void TBarreRecherche::Appliquer()
+{
+    m_grille.modele().rechercher(Texte->text());
+}
+
+// --- client list ---------------------------------------------------------------
+
+namespace {
+
+QList<ColonneGrille> colonnesListe()
+{
+    return {{QStringLiteral("Sel"), TypeColonne::Case, 30},
+            {QStringLiteral("Code"), TypeColonne::Texte, 80},
+            {QStringLiteral("Nom"), TypeColonne::Texte, 200},
+            {QStringLiteral("Code postal"), TypeColonne::Texte, 75},
+            {QStringLiteral("Ville"), TypeColonne::Texte, 140},
+            {QStringLiteral("Téléphone"), TypeColonne::Texte, 100},
+            {QStringLiteral("Famille"), TypeColonne::Texte, 100}};
+}
+
+} // namespace
+
+TFicheSaisieListeClient::TFicheSaisieListeClient(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFicheSaisieListeClient"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    construire();
+    majLegende();
+}
+
+TFicheSaisieListeClient::~TFicheSaisieListeClient()
+{
+    // The rows go before the pane that points into them: nothing may reach this
+    // window's handlers once its own members are gone.
+    disconnect(Grille, nullptr, this, nullptr);
+    disconnect(Fiche, nullptr, this, nullptr);
+}
+
+void TFicheSaisieListeClient::construire()
+{
+    auto *principal = new QVBoxLayout(this);
+    auto *corps = new QHBoxLayout;
+    principal->addLayout(corps, 1);
+
+    auto *gauche = new QVBoxLayout;
+    corps->addLayout(gauche, 1);
+
+    auto *actions = new QHBoxLayout;
+    BoutonNouveau = new QPushButton(QStringLiteral("Nouveau"), this);
+    BoutonNouveau->setObjectName(QStringLiteral("BoutonNouveau"));
+    BoutonDupliquer = new QPushButton(QStringLiteral("Dupliquer le client"), this);
+    BoutonDupliquer->setObjectName(QStringLiteral("BoutonDupliquer"));
+    BoutonSupprimer = new QPushButton(QStringLiteral("Supprimer le client sélectionné"), this);
+    BoutonSupprimer->setObjectName(QStringLiteral("BoutonSupprimer"));
+    BoutonParametres = new QToolButton(this);
+    BoutonParametres->setObjectName(QStringLiteral("BoutonParametres"));
+    BoutonParametres->setText(QStringLiteral("Paramètres"));
+    BoutonParametres->setPopupMode(QToolButton::InstantPopup);
+    BoutonDetail = new QPushButton(QStringLiteral("Détail <<"), this);
+    BoutonDetail->setObjectName(QStringLiteral("BoutonDetail"));
+    actions->addWidget(BoutonNouveau);
+    actions->addWidget(BoutonDupliquer);
+    actions->addWidget(BoutonSupprimer);
+    actions->addWidget(BoutonParametres);
+    actions->addStretch();
+    actions->addWidget(BoutonDetail);
+    gauche->addLayout(actions);
+
+    Grille = new TGrille(colonnesListe(), QStringLiteral("TableauClient"), this);
+    Grille->setObjectName(QStringLiteral("Grille"));
+    Recherche = new TBarreRecherche(*Grille, this);
+    gauche->addWidget(Recherche);
+    gauche->addWidget(Grille, 1);
+
+    Fiche = new TFicheSaisieClient(this);
+    Fiche->DefinirIntegre(true);
+    corps->addWidget(Fiche);
+
+    auto *bas = new QHBoxLayout;
+    bas->addStretch();
+    BoutonFermer = new QPushButton(QStringLiteral("Fermer"), this);
+    BoutonFermer->setObjectName(QStringLiteral("BoutonFermer"));
+    bas->addWidget(BoutonFermer);
+    principal->addLayout(bas);
+    // Enter belongs to the fields and the grid, never to a button of the list.
+    for (QPushButton *b : {BoutonNouveau, BoutonDupliquer, BoutonSupprimer, BoutonDetail, BoutonFermer})
+        b->setAutoDefault(false);
+
+    auto *parametres = new QMenu(BoutonParametres);
+    ActionImporterExporter = parametres->addAction(QStringLiteral("Importer / exporter"));
+    ActionImporterExporter->setEnabled(false);
+    ActionRenommerFamille = parametres->addAction(QStringLiteral("Renommer une famille"));
+    ActionLongueurComptes = parametres->addAction(QStringLiteral("Modifier la longueur des comptes clients"));
+    BoutonParametres->setMenu(parametres);
+
+    TModeleGrille &modele = Grille->modele();
+    ActionCocherTout = new QAction(QStringLiteral("Cocher tout"), this);
+    ActionDecocherTout = new QAction(QStringLiteral("Décocher tout"), this);
+    ActionInverser = new QAction(QStringLiteral("Inverser la sélection"), this);
+    ActionExporter = new QAction(QStringLiteral("Exporter le tableau sous Excel"), this);
+    ActionExporter->setEnabled(false);
+    connect(ActionCocherTout, &QAction::triggered, this, [&modele] { modele.cocherTout(ColSel, true); });
+    connect(ActionDecocherTout, &QAction::triggered, this, [&modele] { modele.cocherTout(ColSel, false); });
+    connect(ActionInverser, &QAction::triggered, this, [&modele] { modele.inverserCoches(ColSel); });
+    TVueGrille &vue = Grille->vue();
+    vue.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&vue, &QWidget::customContextMenuRequested, this, [this, &vue](const QPoint &pos) {
+        QMenu menu;
+        menu.addAction(ActionCocherTout);
+        menu.addAction(ActionDecocherTout);
+        menu.addAction(ActionInverser);
+        menu.addSeparator();
+        menu.addAction(ActionExporter);
+        menu.addAction(&Grille->actionReinitialiserLargeurs());
+        menu.exec(vue.viewport()->mapToGlobal(pos));
+    });
+    vue.installEventFilter(this);
+
+    connect(BoutonNouveau, &QPushButton::clicked, this, &TFicheSaisieListeClient::Nouveau);
+    connect(BoutonDupliquer, &QPushButton::clicked, this, &TFicheSaisieListeClient::Dupliquer);
+    connect(BoutonSupprimer, &QPushButton::clicked, this, &TFicheSaisieListeClient::Supprimer);
+    connect(BoutonDetail, &QPushButton::clicked, this, &TFicheSaisieListeClient::BasculerDetail);
+    connect(BoutonFermer, &QPushButton::clicked, this, &TFicheSaisieListeClient::reject);
+    connect(ActionRenommerFamille, &QAction::triggered, this, &TFicheSaisieListeClient::RenommerFamille);
+    connect(ActionLongueurComptes, &QAction::triggered, this, &TFicheSaisieListeClient::ModifierLongueurComptes);
+
+    connect(Grille, &TGrille::ligneCouranteChangee, this, &TFicheSaisieListeClient::ligneCouranteChangee);
+    connect(Fiche, &TFicheSaisieClient::clientModifie, this, &TFicheSaisieListeClient::clientModifie);
+    connect(Fiche, &TFicheSaisieClient::clientEnregistre, this, &TFicheSaisieListeClient::clientEnregistre);
+    connect(Fiche, &TFicheSaisieClient::demandePrecedent, this, [this] { deplacerSelection(-1); });
+    connect(Fiche, &TFicheSaisieClient::demandeSuivant, this, [this] { deplacerSelection(1); });
+
+    resize(1400, 700);
+}
+
+int TFicheSaisieListeClient::NombreClients() const
+{
+    return Grille->modele().nombreLignes();
+}
+
+TClient *TFicheSaisieListeClient::ClientLigne(int ligne) const
+{
+    return Grille->modele().objet<TClient>(ligne);
+}
+
+void TFicheSaisieListeClient::majLegende()
+{
+    setWindowTitle(QStringLiteral("Liste des clients (") + QString::number(NombreClients()) + QChar(')'));
+}
+
+void TFicheSaisieListeClient::remplirLigne(int ligne, const TClient &client)
+{
+    TModeleGrille &m = Grille->modele();
+    const RDataClient &d = client.Data;
+    m.definirValeur(ligne, ColCode, d.CodeClient);
+    m.definirValeur(ligne, ColNom, d.Nom);
+    m.definirValeur(ligne, ColCodePostal, d.CodePostal);
+    m.definirValeur(ligne, ColVille, d.Ville);
+    m.definirValeur(ligne, ColTelephone, d.Telephone);
+    m.definirValeur(ligne, ColFamille, d.Famille);
+}
+
+int TFicheSaisieListeClient::ajouterClient(std::unique_ptr<TClient> client)
+{
+    TModeleGrille &m = Grille->modele();
+    const int ligne = m.ajouterLigne();
+    m.definirValeur(ligne, ColSel, false);
+    remplirLigne(ligne, *client);
+    m.definirObjet(ligne, std::move(client));
+    return ligne;
+}
+
+int TFicheSaisieListeClient::ligneDuClient(const TClient *client) const
+{
+    if (!client)
+        return -1;
+    return Grille->modele().chercherObjet<TClient>([client](const TClient &c) { return &c == client; });
+}
+
+void TFicheSaisieListeClient::Charger()
+{
+    {
+        QScopedValueRollback garde(m_ignorerSelection, true);
+        TModeleGrille &m = Grille->modele();
+        auto maj = m.miseAJour();
+        m.vider();
+        for (auto &client : RecupererClients())
+            ajouterClient(std::move(client));
+    }
+    m_ligneAffichee = -1;
+    majLegende();
+    Recherche->Actualiser();
+    const QList<int> visibles = Grille->proxy().lignesEnOrdre();
+    const int premiere = visibles.isEmpty() ? -1 : visibles.first();
+    selectionnerSansQuestion(premiere);
+    afficherLigne(premiere);
+}
+
+void TFicheSaisieListeClient::selectionnerSansQuestion(int ligne)
+{
+    QScopedValueRollback garde(m_ignorerSelection, true);
+    if (ligne >= 0)
+        Grille->selectionnerLigne(ligne);
+}
+
+void TFicheSaisieListeClient::afficherLigne(int ligne)
+{
+    m_ligneAffichee = ClientLigne(ligne) ? ligne : -1;
+    // With no client to show, the pane offers a new one.
+    Fiche->AfficherInfos(ClientLigne(m_ligneAffichee), false);
+}
+
+bool TFicheSaisieListeClient::resoudreModifications()
+{
+    if (!Fiche->Modifie())
+        return true;
+    switch (Question(QStringLiteral("Enregistrement"),
+                     QStringLiteral("Le client a été modifié !\r\n\r\nVoulez-vous enregistrer les modifications ?"), true,
+                     true)) {
+    case mrOui:
+        return Fiche->EnregistrerModif();
+    case mrNon:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFicheSaisieListeClient::revenirALigneAffichee()
+{
+    // Deferred: a click that changed the row is still being handled by the view.
+    QTimer::singleShot(0, this, [this] {
+        if (m_ligneAffichee >= 0 && Grille->ligneCourante() != m_ligneAffichee)
+            selectionnerSansQuestion(m_ligneAffichee);
+    });
+}
+
+void TFicheSaisieListeClient::ligneCouranteChangee(int ligne)
+{
+    // A row hidden by the search leaves the pane as it is.
+    if (m_ignorerSelection || ligne < 0 || ligne == m_ligneAffichee)
+        return;
+    if (!resoudreModifications()) {
+        revenirALigneAffichee();
+        return;
+    }
+    afficherLigne(ligne);
+}
+
+void TFicheSaisieListeClient::deplacerSelection(int pas)
+{
+    const TProxyGrille &proxy = Grille->proxy();
+    const int vue = proxy.ligneVue(Grille->ligneCourante());
+    const int cible = proxy.ligneDonnees(vue + pas);
+    if (vue >= 0 && cible >= 0)
+        Grille->selectionnerLigne(cible);
+}
+
+void TFicheSaisieListeClient::clientModifie(TClient *client)
+{
+    const int ligne = ligneDuClient(client);
+    if (ligne >= 0)
+        remplirLigne(ligne, *client);
+}
+
+void TFicheSaisieListeClient::clientEnregistre(TClient *client)
+{
+    if (!Fiche->ClientPropre()) {
+        clientModifie(client);
+        return;
+    }
+    // The pane's own new client was created: it joins the list.
+    const int ligne = ajouterClient(Fiche->CederClient());
+    majLegende();
+    m_ligneAffichee = ligne;
+    selectionnerSansQuestion(ligne);
+    Fiche->AfficherInfos(ClientLigne(ligne), false);
+}
+
+void TFicheSaisieListeClient::Nouveau()
+{
+    TClient client;
+    if (!AfficherFicheClient(client, true))
+        return;
+    const int ligne = ajouterClient(std::make_unique<TClient>(client));
+    majLegende();
+    Grille->selectionnerLigne(ligne);
+}
+
+void TFicheSaisieListeClient::Dupliquer()
+{
+    const TClient *source = ClientLigne(Grille->ligneCourante());
+    if (!source || !resoudreModifications())
+        return;
+    std::unique_ptr<TClient> copie = source->Clone();
+    copie->Data.Id = 0;
+    copie->Data.CodeClient = ProchainCodeClient();
+    if (!copie->VerifierNumero(true))
+        MemoriserCodeClient(copie->Data.CodeClient, true);
+    copie->Sauvegarder();
+    const int ligne = ajouterClient(std::move(copie));
+    majLegende();
+    selectionnerSansQuestion(ligne);
+    afficherLigne(ligne);
+}
+
+void TFicheSaisieListeClient::Supprimer()
+{
+    const QList<int> lignes = Grille->lignesCochees(ColSel);
+    if (lignes.isEmpty())
+        return;
+    const QString texte = lignes.size() == 1
+        ? QStringLiteral("Etes-vous sûr de vouloir supprimer le client sélectionné ?")
+        : QStringLiteral("Etes-vous sûr de vouloir supprimer les ") + QString::number(lignes.size())
+            + QStringLiteral(" clients sélectionnés ?");
+    if (Question(QStringLiteral("Suppression"), texte, true, true) != mrOui)
+        return;
+
+    // Rows shift as others go: each client is found again by its object.
+    std::vector<TClient *> clients;
+    for (const int ligne : lignes)
+        clients.push_back(ClientLigne(ligne));
+    TClient *affiche = ClientLigne(m_ligneAffichee);
+    bool afficheSupprime = false;
+    {
+        QScopedValueRollback garde(m_ignorerSelection, true);
+        for (auto it = clients.rbegin(); it != clients.rend(); ++it) {
+            TClient *client = *it;
+            if (!client || !client->Supprimer())
+                continue;
+            afficheSupprime = afficheSupprime || client == affiche;
+            Grille->modele().supprimerLignes(ligneDuClient(client));
+        }
+    }
+    majLegende();
+    m_ligneAffichee = afficheSupprime ? -1 : ligneDuClient(affiche);
+    int courante = Grille->ligneCourante();
+    if (courante < 0) {
+        const QList<int> visibles = Grille->proxy().lignesEnOrdre();
+        courante = visibles.isEmpty() ? -1 : visibles.first();
+        selectionnerSansQuestion(courante);
+    }
+    if (afficheSupprime || m_ligneAffichee < 0)
+        afficherLigne(courante);
+    else
+        ligneCouranteChangee(courante);
+}
+
+void TFicheSaisieListeClient::RenommerFamille()
+{
+    if (AfficherFicheDetailFamille())
+        Charger();
+}
+
+void TFicheSaisieListeClient::ModifierLongueurComptes()
+{
+    TFicheLongueurComptesClients fiche(this);
+    if (fiche.exec() != QDialog::Accepted)
+        return;
+    const int longueur = fiche.LongueurChoisie();
+    if (longueur <= 0)
+        return;
+    const int doublons = DataMod().NbrClientPosteComptableIdentique(longueur);
+    if (doublons > 0
+        && QuestionAvertissement(QStringLiteral("Doublon sur les comptes clients"),
+                                 QStringLiteral("Attention la modification de masse entrainera le doublon de poste "
+                                                "comptable sur ")
+                                     + QString::number(doublons)
+                                     + QStringLiteral(" clients, êtes-vous certain de vouloir continuer ?"),
+                                 true, false)
+               != mrOui)
+        return;
+    DataMod().LongueurMaxPosteClient(longueur);
+    Charger();
+}
+
+bool TFicheSaisieListeClient::DetailVisible() const
+{
+    return !Fiche->isHidden();
+}
+
+void TFicheSaisieListeClient::BasculerDetail()
+{
+    const int largeur = Fiche->width();
+    const int avant = width();
+    const bool montrer = !DetailVisible();
+    Fiche->setVisible(montrer);
+    BoutonDetail->setText(montrer ? QStringLiteral("Détail <<") : QStringLiteral("Détail >>"));
+    // The window's minimum width follows the pane only once the layout has run.
+    layout()->activate();
+    resize(montrer ? avant + largeur : avant - largeur, height());
+}
+
+bool TFicheSaisieListeClient::eventFilter(QObject *objet, QEvent *evenement)
+{
+    // No cell of this list has an editor: Insert and Delete always act on the clients.
+    if (objet == &Grille->vue() && evenement->type() == QEvent::KeyPress) {
+        const auto *touche = static_cast<QKeyEvent *>(evenement);
+        if (touche->modifiers() == Qt::NoModifier && touche->key() == Qt::Key_Insert) {
+            Nouveau();
+            return true;
+        }
+        if (touche->modifiers() == Qt::NoModifier && touche->key() == Qt::Key_Delete) {
+            Supprimer();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objet, evenement);
+}
+
+void TFicheSaisieListeClient::reject()
+{
+    // Closing must not lose what the pane holds.
+    if (!resoudreModifications())
+        return;
+    QDialog::reject();
+}
+
+// --- account length ----------------------------------------------------------------
+
+TFicheLongueurComptesClients::TFicheLongueurComptesClients(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFicheLongueurComptesClients"));
+    setWindowTitle(QStringLiteral("Modification des comptes clients"));
+    auto *principal = new QVBoxLayout(this);
+    principal->addWidget(new QLabel(QStringLiteral("Modifier les comptes clients existants"), this));
+
+    auto *ligne = new QHBoxLayout;
+    Longueur = new QComboBox(this);
+    Longueur->setObjectName(QStringLiteral("Longueur"));
+    Longueur->addItems({"6", "8", "10", "11", "12", "14", "15"});
+    Longueur->setCurrentIndex(
+        Longueur->findText(QString::number(Entreprise().Data.LongeurMaxPosteComptableClient)));
+    auto *libelle = new QLabel(QStringLiteral("Longueur max"), this);
+    libelle->setBuddy(Longueur);
+    ligne->addWidget(libelle);
+    ligne->addWidget(Longueur, 1);
+    principal->addLayout(ligne);
+
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch();
+    BoutonValider = new QPushButton(QStringLiteral("Valider"), this);
+    BoutonValider->setObjectName(QStringLiteral("BoutonValider"));
+    BoutonValider->setDefault(true);
+    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
+    BoutonAnnuler->setAutoDefault(false);
+    boutons->addWidget(BoutonValider);
+    boutons->addWidget(BoutonAnnuler);
+    principal->addLayout(boutons);
+    connect(BoutonValider, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BoutonAnnuler, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TFicheLongueurComptesClients::LongueurChoisie() const
+{
+    return Longueur->currentIndex() < 0 ? 0 : Longueur->currentText().toInt();
+}
+
+void AfficherListeClients()
+{
+    TFicheSaisieListeClient fiche(QApplication::activeWindow());
+    fiche.Charger();
+    fiche.exec();
+}

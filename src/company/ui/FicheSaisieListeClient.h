@@ -1,0 +1,128 @@
+#pragma once
+
+#include "company/Client.h"
+
+#include <QDialog>
+#include <QWidget>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TFicheSaisieClient;
+class TGrille;
+
+// The search box of the client lists. Every text change filters at once while the
+// list is short; from SeuilDiffere rows on, the button turns into a bold "GO" and
+// the filter runs on its click, on Enter or when the box is left.
+class TBarreRecherche : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int SeuilDiffere = 500;
+
+    TBarreRecherche(TGrille &grille, QWidget *parent = nullptr);
+
+    // After the rows were refilled: the button's mode, then the current text applied.
+    void Actualiser();
+    void Appliquer();
+    bool Differe() const { return m_differe; }
+
+    QLineEdit *Texte = nullptr;
+    QPushButton *BoutonGO = nullptr;
+
+private:
+    TGrille &m_grille;
+    bool m_differe = false;
+};
+
+// The client list window: every client of the dossier in a grid, with the client
+// window embedded as a detail pane showing the selected row.
+class TFicheSaisieListeClient : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum Colonne { ColSel, ColCode, ColNom, ColCodePostal, ColVille, ColTelephone, ColFamille };
+
+    explicit TFicheSaisieListeClient(QWidget *parent = nullptr);
+    ~TFicheSaisieListeClient() override;
+
+    // Reloads every client from the dossier and shows the first row.
+    void Charger();
+    int NombreClients() const;
+    TClient *ClientLigne(int ligne) const;
+
+    void Nouveau();
+    void Dupliquer();
+    void Supprimer();
+    void RenommerFamille();
+    void ModifierLongueurComptes();
+    void BasculerDetail();
+    bool DetailVisible() const;
+
+    TGrille *Grille = nullptr;
+    TFicheSaisieClient *Fiche = nullptr;
+    TBarreRecherche *Recherche = nullptr;
+    QPushButton *BoutonNouveau = nullptr;
+    QPushButton *BoutonDupliquer = nullptr;
+    QPushButton *BoutonSupprimer = nullptr;
+    QToolButton *BoutonParametres = nullptr;
+    QPushButton *BoutonDetail = nullptr;
+    QPushButton *BoutonFermer = nullptr;
+    // "Paramètres"
+    QAction *ActionImporterExporter = nullptr;
+    QAction *ActionRenommerFamille = nullptr;
+    QAction *ActionLongueurComptes = nullptr;
+    // The list's pop-up
+    QAction *ActionCocherTout = nullptr;
+    QAction *ActionDecocherTout = nullptr;
+    QAction *ActionInverser = nullptr;
+    QAction *ActionExporter = nullptr;
+
+public slots:
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
+
+private:
+    void construire();
+    int ajouterClient(std::unique_ptr<TClient> client);
+    void remplirLigne(int ligne, const TClient &client);
+    int ligneDuClient(const TClient *client) const;
+    void majLegende();
+    // The unsaved changes of the pane: saved, dropped, or kept (false: stay on them).
+    bool resoudreModifications();
+    void ligneCouranteChangee(int ligne);
+    void afficherLigne(int ligne);
+    void selectionnerSansQuestion(int ligne);
+    void revenirALigneAffichee();
+    void clientModifie(TClient *client);
+    void clientEnregistre(TClient *client);
+    void deplacerSelection(int pas);
+
+    int m_ligneAffichee = -1;
+    bool m_ignorerSelection = false;
+};
+
+// "Modification des comptes clients": the length the client accounts are cut to.
+class TFicheLongueurComptesClients : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFicheLongueurComptesClients(QWidget *parent = nullptr);
+    // The chosen length, 0 when none.
+    int LongueurChoisie() const;
+
+    QComboBox *Longueur = nullptr;
+    QPushButton *BoutonValider = nullptr;
+    QPushButton *BoutonAnnuler = nullptr;
+};
+
+// The client list window of the main window's menu.
+void AfficherListeClients();
