@@ -1,6 +1,10 @@
 #include "app/ui/FicheApp.h"
 
+#include "company/Client.h"
+#include "company/ui/FicheSaisieClient.h"
 #include "company/ui/FicheSaisieListeArticle.h"
+#include "company/ui/FicheSaisieListeClient.h"
+#include "company/ui/FicheSaisieListeClientSimple.h"
 
 #include "app/MotDePasse.h"
 #include "app/Parametres.h"
@@ -207,8 +211,6 @@ void TFicheApp::construirePageUtilisation()
     BtnFiltreRecherche = new QPushButton(QStringLiteral("Rechercher"), PageUtilisation);
     BtnFiltreRecherche->setObjectName(QStringLiteral("BtnFiltreRecherche"));
     BtnFiltreRecherche->setToolTip(QStringLiteral("Choisir un client"));
-    // The client chooser does not exist yet.
-    BtnFiltreRecherche->setEnabled(false);
     BtnFiltreReset = new QPushButton(QStringLiteral("Tous les clients"), PageUtilisation);
     BtnFiltreReset->setObjectName(QStringLiteral("BtnFiltreReset"));
     BtnFiltreReset->setVisible(false);
@@ -256,11 +258,23 @@ void TFicheApp::construirePageUtilisation()
             VerificationEnModeAdmin();
     });
     connect(BtnFiltreReset, &QPushButton::clicked, this, [this] { AfficherClientFiltre(std::nullopt, true); });
+    connect(BtnFiltreRecherche, &QPushButton::clicked, this, [this] {
+        const auto client = SelectionnerClient();
+        if (!client)
+            return;
+        AfficherClientFiltre(client.get(), true);
+        if (ClasseurSaisie->currentIndex() == OngletTableauDeBord)
+            ongletChange(OngletTableauDeBord);
+    });
     connect(LibClientFiltre, &QPushButton::clicked, this, [this] {
-        // With a filter the label opens the client's card, else it acts as the search
-        // button; neither window exists yet.
-        if (!m_clientFiltre && BtnFiltreRecherche->isEnabled())
+        // With a filter the label opens the client's card, else it acts as the search button.
+        if (!m_clientFiltre) {
             BtnFiltreRecherche->click();
+            return;
+        }
+        auto client = RecupererClient(m_clientFiltre->Id);
+        if (client && AfficherFicheClient(*client, false))
+            AfficherClientFiltre(client.get(), true);
     });
 
     ClasseurApp->insertWidget(PageUtilisationIndex, PageUtilisation);
@@ -289,7 +303,8 @@ void TFicheApp::construireMenu()
     // Items whose window is not part of the program yet stay disabled.
     MenuDonnees = barre->addMenu(QStringLiteral("&Données"));
     MenuDonnees->setObjectName(QStringLiteral("MenuDonnees"));
-    ActionClients = item(MenuDonnees, QStringLiteral("&Clients..."), "ActionClients", false);
+    ActionClients = item(MenuDonnees, QStringLiteral("&Clients..."), "ActionClients", true);
+    connect(ActionClients, &QAction::triggered, this, [] { AfficherListeClients(); });
     ActionArticles = item(MenuDonnees, QStringLiteral("&Articles..."), "ActionArticles", true);
     connect(ActionArticles, &QAction::triggered, this, [] { AfficherListeArticles(); });
     ActionInformationsEntreprise =

@@ -410,7 +410,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QCOMPARE(f.ClasseurSaisie->tabText(i), onglets[i]);
         QCOMPARE(f.LibClientFiltre->text(), QStringLiteral("- Filtre Client -"));
-        QVERIFY(!f.BtnFiltreRecherche->isEnabled());
+        QVERIFY(f.BtnFiltreRecherche->isEnabled());
         QVERIFY(f.BtnFiltreReset->isHidden());
         // Enter with an empty recent list opens nothing.
         f.show();
@@ -464,11 +464,12 @@ private slots:
         VERIFIER(verifierTravail(f, chemin, QStringLiteral("Bois/Fer & Fils")));
         QCOMPARE(Entreprise().Data.RepertoireFactures, QStringLiteral("[MesDocuments]\\Quillet\\Bois-Fer & Fils\\"));
         // Items whose window is not part of the program yet stay disabled on the working page.
-        for (QAction *a : {f.ActionClients, f.ActionEditionsGroupees, f.ActionModeles,
+        for (QAction *a : {f.ActionEditionsGroupees, f.ActionModeles,
                            f.ActionMentions, f.ActionJournal, f.ActionEcritureComptable, f.ActionOptions})
             QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
         QVERIFY(f.ActionInformationsEntreprise->isEnabled());
         QVERIFY(f.ActionArticles->isEnabled());
+        QVERIFY(f.ActionClients->isEnabled());
         QVERIFY(f.ActionRepertoireEditions->isEnabled());
         QCOMPARE(Parametres().Historique.size(), 1);
         QCOMPARE(Parametres().Historique[0].Chemin, chemin);
@@ -924,6 +925,23 @@ private slots:
         QVERIFY(!f.BtnFiltreRecherche->isHidden());
         QVERIFY(f.BtnFiltreReset->isHidden());
         QCOMPARE(factures->NombreAffichages, affichages + 2);
+
+        // The search button picks the filter in the client chooser.
+        TClient martin;
+        martin.Initialiser();
+        martin.Data.Nom = QStringLiteral("Martin");
+        QVERIFY(martin.Sauvegarder());
+        QTimer::singleShot(0, [] {
+            QWidget *choix = QApplication::activeModalWidget();
+            QVERIFY(choix);
+            for (QPushButton *b : choix->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("Selectionner le client"))
+                    b->click();
+        });
+        f.BtnFiltreRecherche->click();
+        QCOMPARE(DataMod().IdFiltreClient, martin.Data.Id);
+        QCOMPARE(f.LibClientFiltre->text(), martin.Data.CodeClient + QStringLiteral(" - Martin"));
+        f.BtnFiltreReset->click();
 
         // Closing the dossier forgets the filter.
         f.AfficherClientFiltre(ClientFiltre{12, QStringLiteral("C0012"), QStringLiteral("Dupont")}, false);
