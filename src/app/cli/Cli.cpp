@@ -145,3 +145,29 @@ bool LireOptions(const QStringList &arguments, const QStringList &connues, Optio
     }
     return true;
 }
+
+bool LireEntreeJson(const QString &source, QJsonDocument &doc)
+{
+    QFile f;
+    const bool ouvert = source == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
+                                                      : (f.setFileName(source), f.open(QIODevice::ReadOnly));
+    if (!ouvert) {
+        ErreurUsage(QStringLiteral("impossible de lire « %1 ».").arg(source));
+        return false;
+    }
+    QJsonParseError e;
+    doc = QJsonDocument::fromJson(f.readAll(), &e);
+    if (e.error != QJsonParseError::NoError) {
+        ErreurUsage(QStringLiteral("JSON invalide (position %1) : %2").arg(e.offset).arg(e.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool EntreeEstObjet(const QJsonDocument &doc)
+{
+    if (doc.isObject())
+        return true;
+    ErreurUsage(QStringLiteral("attendu un objet document."));
+    return false;
+}

@@ -52,4 +52,9 @@ struct OptionsCli
     bool contient(const QString &nom) const { return valeurs.contains(nom); }
     QString valeur(const QString &nom) const { return valeurs.value(nom); }
 };
+// Reads the JSON document of a file, or of standard input for "-"; prints why not.
+bool LireEntreeJson(const QString &source, QJsonDocument &doc);
+// True for an object; prints the refusal otherwise.
+bool EntreeEstObjet(const QJsonDocument &doc);
+
 bool LireOptions(const QStringList &arguments, const QStringList &connues, OptionsCli &options);

@@ -19,24 +19,6 @@ namespace {
 
 const QString CleTVA = QStringLiteral("TVA");
 
-// Reads the JSON document of a file, or of standard input for "-".
-bool lireJson(const QString &source, QJsonDocument &doc)
-{
-    QFile f;
-    const bool ouvert = source == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly) : (f.setFileName(source), f.open(QIODevice::ReadOnly));
-    if (!ouvert) {
-        ErreurUsage(QStringLiteral("impossible de lire « %1 ».").arg(source));
-        return false;
-    }
-    QJsonParseError e;
-    doc = QJsonDocument::fromJson(f.readAll(), &e);
-    if (e.error != QJsonParseError::NoError) {
-        ErreurUsage(QStringLiteral("JSON invalide (position %1) : %2").arg(e.offset).arg(e.errorString()));
-        return false;
-    }
-    return true;
-}
-
 // The rate named by its code ("Normal") or by its value (20).
 const TTVA *tauxDepuisJson(const QJsonValue &v, QString &erreur)
 {
@@ -166,7 +148,7 @@ int cmdArticle(const ContexteCli &ctx)
         return ErreurUsage(usage);
 
     QJsonDocument entree;
-    if (action == QLatin1String("add") && !lireJson(p[1], entree))
+    if (action == QLatin1String("add") && !LireEntreeJson(p[1], entree))
         return 2;
     if (const int r = OuvrirDossierAJour(p[0]))
         return r;

@@ -16,24 +16,6 @@
 
 namespace {
 
-// Reads the JSON document of a file, or of standard input for "-".
-bool lireJson(const QString &source, QJsonDocument &doc)
-{
-    QFile f;
-    const bool ouvert = source == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly) : (f.setFileName(source), f.open(QIODevice::ReadOnly));
-    if (!ouvert) {
-        ErreurUsage(QStringLiteral("impossible de lire « %1 ».").arg(source));
-        return false;
-    }
-    QJsonParseError e;
-    doc = QJsonDocument::fromJson(f.readAll(), &e);
-    if (e.error != QJsonParseError::NoError) {
-        ErreurUsage(QStringLiteral("JSON invalide (position %1) : %2").arg(e.offset).arg(e.errorString()));
-        return false;
-    }
-    return true;
-}
-
 // A client from its JSON description, checked; nothing is saved here.
 bool clientDepuisJson(const QJsonObject &o, TClient &c, QString &erreur)
 {
@@ -95,7 +77,7 @@ int cmdClient(const ContexteCli &ctx)
         return ErreurUsage(usage);
 
     QJsonDocument entree;
-    if (action == QLatin1String("add") && !lireJson(p[1], entree))
+    if (action == QLatin1String("add") && !LireEntreeJson(p[1], entree))
         return 2;
     if (const int r = OuvrirDossierAJour(p[0]))
         return r;

@@ -15,28 +15,6 @@
 
 namespace {
 
-bool lireEntree(const QString &source, QJsonDocument &doc)
-{
-    QFile f;
-    const bool ouvert = source == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
-                                                      : (f.setFileName(source), f.open(QIODevice::ReadOnly));
-    if (!ouvert) {
-        ErreurUsage(QStringLiteral("impossible de lire « %1 ».").arg(source));
-        return false;
-    }
-    QJsonParseError e;
-    doc = QJsonDocument::fromJson(f.readAll(), &e);
-    if (e.error != QJsonParseError::NoError) {
-        ErreurUsage(QStringLiteral("JSON invalide (position %1) : %2").arg(e.offset).arg(e.errorString()));
-        return false;
-    }
-    if (!doc.isObject()) {
-        ErreurUsage(QStringLiteral("attendu un objet document."));
-        return false;
-    }
-    return true;
-}
-
 bool ligneDepuisJson(const QJsonObject &o, TLigneFacture &l, QString &erreur)
 {
     if (o.contains(QStringLiteral("CodeArticle"))) {
@@ -196,7 +174,7 @@ int cmdDocument(const ContexteCli &ctx)
     if (action == QLatin1String("add")) {
         if (p.size() != 2 || !ctx.json)
             return ErreurUsage(usage);
-        if (!lireEntree(p[1], entree))
+        if (!LireEntreeJson(p[1], entree) || !EntreeEstObjet(entree))
             return 2;
     } else if (p.isEmpty() || !QStringList({"show", "list", "delete"}).contains(action)) {
         return ErreurUsage(usage);
