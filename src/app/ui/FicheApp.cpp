@@ -5,6 +5,7 @@
 #include "company/ui/FicheSaisieListeArticle.h"
 #include "company/ui/FicheSaisieListeClient.h"
 #include "company/ui/FicheSaisieListeClientSimple.h"
+#include "documents/ui/FicheJournalEvenement.h"
 
 #include "app/MotDePasse.h"
 #include "app/Parametres.h"
@@ -318,7 +319,8 @@ void TFicheApp::construireMenu()
         item(MenuEdition, QStringLiteral("Ouvrir le répertoire des éditions"), "ActionRepertoireEditions", true);
     ActionModeles = item(MenuEdition, QStringLiteral("&Modèles..."), "ActionModeles", false);
     ActionMentions = item(MenuEdition, QStringLiteral("Mentions obligatoires..."), "ActionMentions", false);
-    ActionJournal = item(MenuEdition, QStringLiteral("Journal d'évènements..."), "ActionJournal", false);
+    ActionJournal = item(MenuEdition, QStringLiteral("Journal d'évènements..."), "ActionJournal", true);
+    connect(ActionJournal, &QAction::triggered, this, [] { AfficherJournalEvenements(); });
     connect(ActionRepertoireEditions, &QAction::triggered, this, &TFicheApp::OuvrirRepertoireEditions);
 
     MenuExport = barre->addMenu(QStringLiteral("Export"));

@@ -465,11 +465,12 @@ private slots:
         QCOMPARE(Entreprise().Data.RepertoireFactures, QStringLiteral("[MesDocuments]\\Quillet\\Bois-Fer & Fils\\"));
         // Items whose window is not part of the program yet stay disabled on the working page.
         for (QAction *a : {f.ActionEditionsGroupees, f.ActionModeles,
-                           f.ActionMentions, f.ActionJournal, f.ActionEcritureComptable, f.ActionOptions})
+                           f.ActionMentions, f.ActionEcritureComptable, f.ActionOptions})
             QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
         QVERIFY(f.ActionInformationsEntreprise->isEnabled());
         QVERIFY(f.ActionArticles->isEnabled());
         QVERIFY(f.ActionClients->isEnabled());
+        QVERIFY(f.ActionJournal->isEnabled());
         QVERIFY(f.ActionRepertoireEditions->isEnabled());
         QCOMPARE(Parametres().Historique.size(), 1);
         QCOMPARE(Parametres().Historique[0].Chemin, chemin);
