@@ -1,11 +1,13 @@
 #include "documents/Facture.h"
 
+#include "common/Horloge.h"
 #include "common/Journal.h"
 #include "common/Messages.h"
 #include "company/Article.h"
 #include "company/Client.h"
 #include "company/ListesReference.h"
 #include "company/Numerotation.h"
+#include "storage/Transaction.h"
 
 #include <QSqlQuery>
 
@@ -39,27 +41,6 @@ const std::vector<Colonne<L>> &TLigneFacture::Colonnes()
         {"EcoTaxe", &L::EcoTaxe},
     };
     return c;
-}
-
-namespace {
-
-std::function<void(TLigneFacture &)> &calculLigne()
-{
-    static std::function<void(TLigneFacture &)> calcul;
-    return calcul;
-}
-
-} // namespace
-
-void TLigneFacture::DefinirCalculLigne(std::function<void(TLigneFacture &)> calcul)
-{
-    calculLigne() = std::move(calcul);
-}
-
-void TLigneFacture::CalculerMontants()
-{
-    if (calculLigne())
-        calculLigne()(*this);
 }
 
 std::unique_ptr<TLigneFacture> TLigneFacture::Creer(int typeLigne)
@@ -216,8 +197,7 @@ void TFacture::LireLigne(const LigneSQL &ligne)
 {
     LireColonnes(Data, Colonnes(), ligne);
     Data.OccurrenceSupprime = DecouperEntiers(Data.OccurrenceSupprimeChaine, -1);
-    if (EtapesSauvegarde().calculerTotal)
-        EtapesSauvegarde().calculerTotal(*this, false);
+    CalculerTotal(false);
 }
 
 ArrayFacture ChargerFactures(const ClauseSQL &requete)
@@ -310,7 +290,8 @@ std::unique_ptr<TFacture> TFacture::Clone(bool complet) const
 void TFacture::RecupererLignesFacture()
 {
     LignesFactureCharges = true;
-    if (Data.Id == -1)
+    // A document not stored yet has no rows: REF_Facture 0 would be the category library.
+    if (Data.Id == -1 || Data.Id == 0)
         return;
     LignesFacture = TLigneFacture::Charger(
         ClauseSQL(QStringLiteral("Select * from LIGNE_FACTURE WHERE ( REF_Facture = ? ) order by Ordre"), {Data.Id}));
@@ -319,7 +300,9 @@ void TFacture::RecupererLignesFacture()
 void TFacture::RecupererEcheances()
 {
     EcheancesCharges = true;
-    if (Data.Id == -1)
+    // A document not stored yet has no rows: a link of 0 would match every instalment
+    // that does not belong to a document of that kind.
+    if (Data.Id == -1 || Data.Id == 0)
         return;
     const QString colonne = Data.TypeFacture == TypeDevis ? QStringLiteral("REF_Devis")
         : Data.TypeFacture == TypeFactureAcompte          ? QStringLiteral("REF_FactureAcompte")
@@ -362,18 +345,17 @@ void TFacture::RecupererEcheances()
     }
 }
 
-void TFacture::Sauvegarder()
+bool TFacture::Sauvegarder()
 {
     Etapes &etapes = EtapesSauvegarde();
-    if (etapes.calculerTotal)
-        etapes.calculerTotal(*this, false);
+    CalculerTotal(false);
     if (Data.TypeFacture != TypeFactureAcompte && etapes.verifierEcheancier)
         etapes.verifierEcheancier(*this);
 
-    // The whole save is one transaction: a statement that fails leaves the stored
-    // document as it was, and the identifiers given meanwhile are taken back.
+    // The whole save is one unit: a statement that fails leaves the stored document
+    // as it was, and the identifiers given meanwhile are taken back.
     TDataMod &dm = DataMod();
-    const bool transaction = executerOuJournaliser(ClauseSQL("BEGIN IMMEDIATE;"), QStringLiteral("SQL Facture"));
+    TransactionSQL transaction(dm);
     bool ok = true;
     const auto noter = [&](bool reussi) { ok = ok && reussi; };
     const qint64 idAvant = Data.Id;
@@ -454,43 +436,70 @@ void TFacture::Sauvegarder()
         }
     }
 
-    if (!ok && transaction) {
-        executerOuJournaliser(ClauseSQL("ROLLBACK;"), cle);
+    const auto reprendreIds = [&] {
         Data.Id = idAvant;
         for (auto &[ligne, id] : idsLignes)
             ligne->Data.Id = id;
         for (auto &[echeance, id] : idsEcheances)
             echeance->Data.Id = id;
-        return;
+    };
+    if (ok) {
+        const bool brouillon = Brouillon() && (Data.TypeFacture == TypeFactureNormale || Data.TypeFacture == TypeFactureAcompte);
+        MemoriserNumero(brouillon ? TypeBrouillon : Data.TypeFacture, Data.Numero, false);
+        ok = transaction.Valider();
     }
-    const bool brouillon = Brouillon() && (Data.TypeFacture == TypeFactureNormale || Data.TypeFacture == TypeFactureAcompte);
-    MemoriserNumero(brouillon ? TypeBrouillon : Data.TypeFacture, Data.Numero, false);
-    if (transaction)
-        executerOuJournaliser(ClauseSQL("COMMIT;"), cle);
+    if (!ok) {
+        transaction.Annuler();
+        reprendreIds();
+        MessageErreurApp(QStringLiteral("Le document n'a pas pu être enregistré ; le dossier est resté tel qu'il était.\r\n"
+                                        "Le détail de l'erreur est écrit dans le fichier Debug.txt."));
+        return false;
+    }
     LignesFactureASupprimer.clear();
     EcheancesASupprimer.clear();
+    return true;
 }
 
-void TFacture::Supprimer(bool avecEcheances)
+bool TFacture::Supprimer(bool avecEcheances)
 {
     if (Data.Id == -1)
-        return;
+        return false;
     if (!LignesFactureCharges)
         RecupererLignesFacture();
     if (!EcheancesCharges)
         RecupererEcheances();
+    // One unit: a failure half-way leaves the document, its lines and instalments in place.
     TDataMod &dm = DataMod();
-    dm.ExecuterRequete(ClauseSQL(QStringLiteral("delete from LIGNE_FACTURE where REF_Facture = ") + QString::number(Data.Id)));
-    dm.ExecuterRequete(ClauseSQL(QStringLiteral("Delete from Facture where Id = ") + QString::number(Data.Id)));
+    TransactionSQL transaction(dm);
+    try {
+        dm.ExecuterRequete(ClauseSQL(QStringLiteral("delete from LIGNE_FACTURE where REF_Facture = ?"), {Data.Id}));
+        dm.ExecuterRequete(ClauseSQL(QStringLiteral("Delete from Facture where Id = ?"), {Data.Id}));
+        if (avecEcheances)
+            supprimerEcheances();
+        if (!transaction.Valider())
+            throw ErreurSQL(QStringLiteral("RELEASE"), QString(), QString());
+    } catch (const ErreurSQL &e) {
+        transaction.Annuler();
+        JournalErreur(QStringLiteral("SQL Facture"), e.message());
+        MessageErreurApp(QStringLiteral("Le document n'a pas pu être supprimé ; le dossier est resté tel qu'il était.\r\n"
+                                        "Le détail de l'erreur est écrit dans le fichier Debug.txt."));
+        return false;
+    }
     if (!Data.Numero.isEmpty() && Data.Numero == DernierNumero(Data.TypeFacture))
         DecrementerNumero(Data.TypeFacture);
-    if (!avecEcheances)
-        return;
+    return true;
+}
 
+void TFacture::supprimerEcheances()
+{
     const QString cle = QStringLiteral("ECHEANCE - Facture.Supprimer");
     const auto supprimer = [&](TEcheance &e) {
         JournalErreur(cle, e.getDebugLog());
         e.Supprimer();
+    };
+    const auto sauver = [](TEcheance &e) {
+        if (!e.Sauvegarder())
+            throw ErreurSQL(QStringLiteral("update ECHEANCE"), QString(), QString());
     };
     for (auto &e : EcheancesInitiales)
         supprimer(*e);
@@ -505,7 +514,7 @@ void TFacture::Supprimer(bool avecEcheances)
         case TypeDevis:
             if (e->Data.REF_Facture != 0) {
                 e->Data.REF_Devis = 0;
-                e->Sauvegarder();
+                sauver(*e);
             } else {
                 supprimer(*e);
             }
@@ -513,7 +522,7 @@ void TFacture::Supprimer(bool avecEcheances)
         case TypeFactureNormale:
             if (e->Data.REF_Devis != 0) {
                 e->Data.REF_Facture = 0;
-                e->Sauvegarder();
+                sauver(*e);
             } else {
                 supprimer(*e);
             }
@@ -522,7 +531,6 @@ void TFacture::Supprimer(bool avecEcheances)
             break;
         }
     }
-    // A deposit invoice's own instalments are the deposits it was made from.
     if (Data.TypeFacture == TypeFactureAcompte) {
         for (auto &e : EcheancesNormales) {
             if (e->Data.REF_Facture == 0 && e->Data.REF_Devis == 0) {
@@ -533,7 +541,7 @@ void TFacture::Supprimer(bool avecEcheances)
             if (EtapesSauvegarde().deregler)
                 EtapesSauvegarde().deregler(*e);
             else
-                e->Sauvegarder();
+                sauver(*e);
         }
     }
 }
@@ -666,28 +674,212 @@ bool TFacture::EcheancesActives() const
     return (Data.TypeFacture == TypeFactureNormale || Data.TypeFacture == TypeAvoir) && Data.Etat != EtatBrouillon;
 }
 
-ArrayFacture RecupererFacturesParType(int typeFacture, int etatFacture, TDateTime dateDebut, TDateTime dateFin,
-                                      bool seulementNonComptabilise, int limite, const QString &ordre, qint64 idClient)
+// --- category library --------------------------------------------------------------
+
+void TFacture::RecupererGroupe()
+{
+    LignesFactureCharges = true;
+    LignesFacture.clear();
+    ArrayLigneFacture entetes = TLigneFacture::Charger(
+        ClauseSQL(QStringLiteral("Select * from LIGNE_FACTURE where REF_Facture = ? and TypeLigne > 5 order by Libelle"), {Data.Id}));
+    ArrayLigneFacture lignes = TLigneFacture::Charger(
+        ClauseSQL(QStringLiteral("Select * from LIGNE_FACTURE where REF_Facture = ? order by REF_Groupe, Ordre, Libelle"), {Data.Id}));
+    for (auto &entete : entetes) {
+        const qint64 id = entete->Data.Id;
+        LignesFacture.push_back(std::move(entete));
+        const auto debut = std::find_if(lignes.begin(), lignes.end(), [&](const auto &l) { return l && l->Data.Id == id; });
+        if (debut == lignes.end())
+            continue;
+        for (auto it = std::next(debut); it != lignes.end() && *it && (*it)->Data.TypeLigne <= 5; ++it)
+            LignesFacture.push_back(std::move(*it));
+    }
+}
+
+bool TFacture::SauvegarderGroupe()
+{
+    CalculerTotal(false);
+    TransactionSQL transaction(DataMod());
+    bool ok = true;
+    TLigneFacture *entete = nullptr;
+    int compteur = 0;
+    for (auto &l : LignesFacture) {
+        if (l->Data.REF_Facture != 0) {
+            l->Data.REF_Facture = 0;
+            l->Data.Modifie = true;
+        }
+        if (l->isCategorie()) {
+            entete = l.get();
+            compteur = 0;
+        }
+        ++compteur;
+        // A heading saved for the first time gets its identifier before its lines need it.
+        if (entete == l.get() && entete->Data.Id == 0)
+            ok = entete->Sauvegarder() && ok;
+        const qint64 groupe = entete ? entete->Data.Id : 0;
+        if (l->Data.REF_Groupe != groupe || l->Data.Ordre != compteur) {
+            l->Data.REF_Groupe = groupe;
+            l->Data.Ordre = compteur;
+            l->Data.Modifie = true;
+        }
+        if (l->Data.Modifie || (entete && entete->Data.Modifie))
+            ok = l->Sauvegarder() && ok;
+    }
+    for (auto &l : LignesFacture)
+        l->Data.Modifie = false;
+    for (auto &l : LignesFactureASupprimer)
+        if (ok && l->Data.Id > 0)
+            ok = executerOuJournaliser(ClauseSQL(QStringLiteral("delete from LIGNE_FACTURE where Id = ?"), {l->Data.Id}),
+                                       QStringLiteral("SQL LigneFacture"));
+    if (ok)
+        ok = transaction.Valider();
+    if (!ok) {
+        transaction.Annuler();
+        MessageErreurApp(QStringLiteral("Les catégories n'ont pas pu être enregistrées ; le dossier est resté tel qu'il était.\r\n"
+                                        "Le détail de l'erreur est écrit dans le fichier Debug.txt."));
+        return false;
+    }
+    LignesFactureASupprimer.clear();
+    return true;
+}
+
+// --- catalogue ------------------------------------------------------------------------
+
+namespace {
+
+Conditions conditionsParType(int typeFacture, int etatFacture)
 {
     Conditions c;
     if (typeFacture != -1)
         AjouterCondition(c, ClauseSQL(TDataMod::RecupererFiltreFactureType(typeFacture)));
     if (etatFacture != -1)
         AjouterCondition(c, ClauseSQL(TDataMod::RecupererFiltreFactureEtat(etatFacture)));
-    if (idClient != -1)
-        AjouterCondition(c, ClauseSQL(QStringLiteral("REF_Client = ?"), {idClient}));
-    else
-        AjouterCondition(c, DataMod().ConditionFiltreClient());
+    return c;
+}
+
+void ajouterDates(Conditions &c, TDateTime dateDebut, TDateTime dateFin)
+{
     if (dateDebut.days() > 0)
         AjouterCondition(c, ClauseSQL(QStringLiteral("DateEmission >= ?"), {SQLDate(dateDebut)}));
     if (dateFin.days() > 0)
         AjouterCondition(c, ClauseSQL(QStringLiteral("DateEmission <= ?"), {SQLDate(dateFin)}));
+}
+
+void ajouterNumeros(Conditions &c, const QString &numDebut, const QString &numFin)
+{
+    if (!numDebut.isEmpty())
+        AjouterCondition(c, ClauseSQL(QStringLiteral("Numero >= ?"), {SQLTexte(numDebut)}));
+    if (!numFin.isEmpty())
+        AjouterCondition(c, ClauseSQL(QStringLiteral("Numero <= ?"), {SQLTexte(numFin)}));
+}
+
+ClauseSQL queueParType(bool seulementNonComptabilise, int limite, const QString &ordre, Conditions &c)
+{
     if (seulementNonComptabilise)
         AjouterCondition(c, ClauseSQL("VerrouCompta= 'false'"));
     const QString sens = ordre.compare(QStringLiteral("DESC"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DESC") : QStringLiteral("ASC");
-    ClauseSQL r = ClauseSQL("Select * from Facture") + ConstruireWhere(c)
-        + ClauseSQL(QStringLiteral(" order by DateEmission ") + sens + QStringLiteral(", Numero ") + sens);
+    ClauseSQL r = ConstruireWhere(c) + ClauseSQL(QStringLiteral(" order by DateEmission ") + sens + QStringLiteral(", Numero ") + sens);
     if (limite > 0)
         r += ClauseSQL(QStringLiteral(" Limit ") + QString::number(limite));
-    return ChargerFactures(r + ClauseSQL(";"));
+    return r + ClauseSQL(";");
+}
+
+int compter(const ClauseSQL &queue)
+{
+    const QVariant v = DataMod().ValeurUnique(ClauseSQL("Select count(*) from Facture") + queue);
+    return v.isValid() ? v.toInt() : 0;
+}
+
+ClauseSQL queueParNumeros(int typeFacture, int etatFacture, const QString &numDebut, const QString &numFin,
+                          bool seulementNonComptabilise, int limite, const QString &ordre)
+{
+    Conditions c = conditionsParType(typeFacture, etatFacture);
+    AjouterCondition(c, DataMod().ConditionFiltreClient());
+    ajouterNumeros(c, numDebut, numFin);
+    return queueParType(seulementNonComptabilise, limite, ordre, c);
+}
+
+ClauseSQL queueParDates(int typeFacture, int etatFacture, TDateTime dateDebut, TDateTime dateFin, bool seulementNonComptabilise,
+                        int limite, const QString &ordre, qint64 idClient)
+{
+    Conditions c = conditionsParType(typeFacture, etatFacture);
+    if (idClient != -1)
+        AjouterCondition(c, ClauseSQL(QStringLiteral("REF_Client = ?"), {idClient}));
+    else
+        AjouterCondition(c, DataMod().ConditionFiltreClient());
+    ajouterDates(c, dateDebut, dateFin);
+    return queueParType(seulementNonComptabilise, limite, ordre, c);
+}
+
+} // namespace
+
+ArrayFacture RecupererFacturesParType(int typeFacture, int etatFacture, TDateTime dateDebut, TDateTime dateFin,
+                                      bool seulementNonComptabilise, int limite, const QString &ordre, qint64 idClient)
+{
+    return ChargerFactures(ClauseSQL("Select * from Facture")
+                           + queueParDates(typeFacture, etatFacture, dateDebut, dateFin, seulementNonComptabilise, limite, ordre, idClient));
+}
+
+ArrayFacture RecupererFacturesParType(int typeFacture, int etatFacture, const QString &numDebut, const QString &numFin,
+                                      bool seulementNonComptabilise, int limite, const QString &ordre)
+{
+    return ChargerFactures(ClauseSQL("Select * from Facture")
+                           + queueParNumeros(typeFacture, etatFacture, numDebut, numFin, seulementNonComptabilise, limite, ordre));
+}
+
+int RecupererNbFacturesParType(int typeFacture, int etatFacture, TDateTime dateDebut, TDateTime dateFin,
+                               bool seulementNonComptabilise, int limite, const QString &ordre)
+{
+    return compter(queueParDates(typeFacture, etatFacture, dateDebut, dateFin, seulementNonComptabilise, limite, ordre, -1));
+}
+
+int RecupererNbFacturesParType(int typeFacture, int etatFacture, const QString &numDebut, const QString &numFin,
+                               bool seulementNonComptabilise, int limite, const QString &ordre)
+{
+    return compter(queueParNumeros(typeFacture, etatFacture, numDebut, numFin, seulementNonComptabilise, limite, ordre));
+}
+
+ArrayFacture RecupererFacturesRecurrentes()
+{
+    return ChargerFactures(
+        ClauseSQL("Select * from Facture where ModePeriode > 0 and NumeroOccurence = 0 order by DateEmission, Numero ASC;"));
+}
+
+ArrayFacture RecupererFacturesOccurrences(qint64 refFactureOrigine)
+{
+    return ChargerFactures(ClauseSQL(QStringLiteral("Select * from Facture where REF_FactureOrigine = ? order by DateEmission, Numero ASC;"),
+                                     {refFactureOrigine}));
+}
+
+bool FactureRecurrenteExiste(qint64 refFactureOrigine, int numOccurrence)
+{
+    return DataMod()
+        .ValeurUnique(ClauseSQL(QStringLiteral("Select count(*) from Facture where REF_FactureOrigine = ? and NumeroOccurence = ?;"),
+                                {refFactureOrigine, numOccurrence}))
+        .toInt()
+        > 0;
+}
+
+ArrayFacture RecupererFactureClient(qint64 idClient)
+{
+    return ChargerFactures(ClauseSQL(QStringLiteral("Select * from Facture where REF_Client = ?;"), {idClient}));
+}
+
+QList<QStringList> RecupererFactureClientMax(TDateTime dateDebut, TDateTime dateFin)
+{
+    QList<QStringList> meilleurs;
+    QSqlQuery q = DataMod().OuvrirRequete(ClauseSQL(
+        QStringLiteral("Select REF_Client,SUM(TotalHT), SUM(TotalTVA) from Facture where DateEmission >= ? and not REF_Client = 0 "
+                       "and DateEmission <= ? and ((TypeFacture IN (2,8))  or ((TypeFacture IN(4,16)) and (TotalTVA > 0))) "
+                       "AND (not (Etat = 1))  Group By REF_Client Order by SUM(TotalHT) DESC  LIMIT 5;"),
+        {SQLDate(dateDebut), SQLDate(dateFin)}));
+    while (q.next())
+        meilleurs << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    return meilleurs;
+}
+
+TDateTime RecupererDateDerniereFacture()
+{
+    auto f = premiere(ChargerFactures(
+        ClauseSQL("Select * from Facture where (TypeFacture = 4 OR TypeFacture = 2) AND Etat > 1 order by DateEmission DESC limit 1;")));
+    return f ? f->Data.DateEmission : AujourdhuiTDateTime();
 }

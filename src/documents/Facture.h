@@ -1,5 +1,6 @@
 #pragma once
 
+#include "company/ListesReference.h"
 #include "payments/Echeance.h"
 #include "storage/Enregistrement.h"
 
@@ -82,9 +83,12 @@ public:
     bool isCategorieTotal() const { return Data.TypeLigne >= 11 && Data.TypeLigne <= 13; }
     bool isNull() const;
 
-    // The line amounts; installed by the totals (a line read or loaded computes them at once).
-    static void DefinirCalculLigne(std::function<void(TLigneFacture &)> calcul);
+    // Line amounts from quantity, unit price, discount and rate (a line read or
+    // loaded computes them at once).
     void CalculerMontants();
+    // Markup on the purchase price in percent, or the coefficient with TypeMarge 1.
+    double Marge() const;
+    Currency MargeMontant() const;
 };
 
 using ArrayLigneFacture = std::vector<std::unique_ptr<TLigneFacture>>;
@@ -170,9 +174,11 @@ public:
     void LireLigne(const LigneSQL &ligne);
     std::unique_ptr<TFacture> Clone(bool complet) const;
 
-    // Writes the header, the lines, the instalments and the pending deletions.
-    void Sauvegarder();
-    void Supprimer(bool avecEcheances);
+    // Writes the header, the lines, the instalments and the pending deletions as one
+    // unit; on failure nothing is written, the user is told, and false comes back.
+    bool Sauvegarder();
+    // Deletes the document (and its instalments) as one unit; false after a failure box.
+    bool Supprimer(bool avecEcheances);
     void RecupererLignesFacture();
     void RecupererEcheances();
 
@@ -200,16 +206,50 @@ public:
     bool EcheancesActives() const;
     bool visuAcompte() const { return Data.TypeFacture == TypeFactureAcompte || Data.TypeFacture == TypeAvoirAcompte; }
 
-    // Hooks of the later steps of a save: the totals, the schedule check, the counters,
-    // the instalment initialisation. Installed by the parts that own them.
+    // The category library: the lines of a pseudo-document without a row (Id 0, lines
+    // with REF_Facture 0), each heading followed by its lines, headings in label order.
+    void RecupererGroupe();
+    // Writes the changed lines of the library (and of their headings), numbering them
+    // within each heading, then carries out the pending deletions.
+    bool SauvegarderGroupe();
+
+    // --- totals (Totaux.cpp) ---------------------------------------------------
+    // Every amount of the document. A document whose lines are not loaded (read for a
+    // list) keeps its stored totals and only derives TotalTTC and NetAPayer.
+    void CalculerTotal(bool AvecResteAPayer);
+    // The VAT breakdown by rate, written into Base and Montant of the global rate list
+    // (readers look there right after a computation) and returned as a value.
+    std::vector<RDataTVA> RecupererDetailTVA();
+    Currency CalculerAcompte() const;
+    // VAT already invoiced through deposit invoices.
+    Currency CalculerAcompteTVA();
+    Currency ReCalculerAcompte(bool MiseAJour);
+    // Amount still due and the settlement state it implies (2 <-> 4).
+    void CalculResteAPayer();
+    // Forces a deposit invoice's total to its single instalment.
+    void AjusterTotaux(Currency TTC);
+    Currency TotalEcoTaxe() const;
+    Currency achatMontant() const;
+    Currency venteHTMontant() const;
+    Currency margeMontant() const;
+    double marge() const;
+
+    // --- life of a document (numbering, validation, derived documents) ---------
+
+    // --- schedules --------------------------------------------------------------
+
+    // Hooks of the later steps of a save: the schedule check, the instalment
+    // initialisation, unsettling. Installed by the parts that own them.
     struct Etapes
     {
-        std::function<void(TFacture &, bool avecResteAPayer)> calculerTotal;
         std::function<void(TFacture &)> verifierEcheancier;
         std::function<void(TFacture &, TEcheance &, bool initModeReglement)> initialiserEcheance;
         std::function<void(TEcheance &)> deregler; // unsettles and saves an instalment
     };
     static Etapes &EtapesSauvegarde();
+
+private:
+    void supprimerEcheances();
 };
 
 using ArrayFacture = std::vector<std::unique_ptr<TFacture>>;
@@ -224,3 +264,19 @@ ArrayLigneFacture RecupererLignesFacture(qint64 idArticle);
 // bound), for one client (-1: the client filter), ordered by date and number.
 ArrayFacture RecupererFacturesParType(int typeFacture, int etatFacture, TDateTime dateDebut, TDateTime dateFin,
                                       bool seulementNonComptabilise, int limite, const QString &ordre, qint64 idClient);
+// The same by number range (empty: no bound), always under the client filter.
+ArrayFacture RecupererFacturesParType(int typeFacture, int etatFacture, const QString &numDebut, const QString &numFin,
+                                      bool seulementNonComptabilise, int limite, const QString &ordre);
+int RecupererNbFacturesParType(int typeFacture, int etatFacture, TDateTime dateDebut, TDateTime dateFin,
+                               bool seulementNonComptabilise, int limite, const QString &ordre);
+int RecupererNbFacturesParType(int typeFacture, int etatFacture, const QString &numDebut, const QString &numFin,
+                               bool seulementNonComptabilise, int limite, const QString &ordre);
+// The models of the recurring series, and the documents made from one model.
+ArrayFacture RecupererFacturesRecurrentes();
+ArrayFacture RecupererFacturesOccurrences(qint64 refFactureOrigine);
+bool FactureRecurrenteExiste(qint64 refFactureOrigine, int numOccurrence);
+ArrayFacture RecupererFactureClient(qint64 idClient);
+// The five best clients of the period: client id, sum of TotalHT, sum of TotalTVA (texts).
+QList<QStringList> RecupererFactureClientMax(TDateTime dateDebut, TDateTime dateFin);
+// Issue date of the latest validated invoice or deposit invoice; today when there is none.
+TDateTime RecupererDateDerniereFacture();

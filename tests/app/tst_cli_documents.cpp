@@ -89,6 +89,46 @@ private slots:
         QCOMPARE(cli({QStringLiteral("document"), QStringLiteral("show"), m_chemin, QStringLiteral("--id"), QString::number(id)}).code, 2);
     }
 
+    // The totals a user sees, computed by show from the stored document.
+    void totauxCalcules()
+    {
+        Resultat r = cli({QStringLiteral("document"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
+                         R"({"TypeFacture": 2, "DateEmission": "2026-11-03", "RemiseMontant": 10, "FraisPort": 15,
+                             "FraisPortTVA": 20, "AcompteMode": 1, "AcompteMontant": 30,
+                             "Lignes": [{"Libelle": "A", "Quantite": 2, "PrixUnitaire": 100, "TauxTVA": 20},
+                                        {"Libelle": "B", "Quantite": 1, "PrixUnitaire": 49.99, "Remise": 5, "TauxTVA": 20},
+                                        {"Libelle": "C", "Quantite": 3, "PrixUnitaire": 10, "TauxTVA": 5.5}]})");
+        QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+        const QString id = QString::number(json(r).value(QStringLiteral("Id")).toInteger());
+        const QJsonObject d = json(cli({QStringLiteral("document"), QStringLiteral("show"), m_chemin, QStringLiteral("--id"), id}));
+        const auto champ = [&](const char *nom) { return d.value(QLatin1String(nom)).toDouble(); };
+        QCOMPARE(champ("TotalBrut"), 277.49);
+        QCOMPARE(champ("RemiseArticle"), 2.4995);
+        QCOMPARE(champ("TotalHT"), 282.49);
+        QCOMPARE(champ("TotalTVA"), 52.30);
+        QCOMPARE(champ("TotalTTC"), 334.79);
+        QCOMPARE(champ("Acompte"), 100.44);
+        QCOMPARE(champ("NetAPayer"), 234.35);
+        const QJsonArray lignes = d.value(QStringLiteral("Lignes")).toArray();
+        QCOMPARE(lignes[1].toObject().value(QStringLiteral("PrixHT")).toDouble(), 47.49);
+        QCOMPARE(lignes[1].toObject().value(QStringLiteral("PrixTTC")).toDouble(), 56.99);
+        QCOMPARE(lignes[1].toObject().value(QStringLiteral("PrixUnitaireTTC")).toDouble(), 59.99);
+        QCOMPARE(lignes[2].toObject().value(QStringLiteral("PrixTTC")).toDouble(), 31.65);
+        QMap<double, QPair<double, double>> detail;
+        for (const auto &t : d.value(QStringLiteral("DetailTVA")).toArray())
+            detail.insert(t.toObject().value(QStringLiteral("Taux")).toDouble(),
+                          {t.toObject().value(QStringLiteral("Base")).toDouble(), t.toObject().value(QStringLiteral("Montant")).toDouble()});
+        QCOMPARE(detail.value(20.0), qMakePair(253.5711, 50.71));
+        QCOMPARE(detail.value(5.5), qMakePair(28.9189, 1.59));
+        QCOMPARE(detail.value(10.0), qMakePair(0.0, 0.0));
+
+        // A rate given by a value the list does not have is refused.
+        r = cli({QStringLiteral("document"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
+                R"({"TypeFacture": 2, "Lignes": [{"Libelle": "X", "PrixUnitaire": 1, "TauxTVA": 7}]})");
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.erreurs.contains(QStringLiteral("aucun taux de TVA à 7")));
+    }
+
     void refus_data()
     {
         QTest::addColumn<QByteArray>("entree");

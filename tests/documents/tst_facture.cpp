@@ -15,6 +15,7 @@ std::unique_ptr<TLigneFacture> ligne(int type, const QString &libelle, double qu
     l->Data.Libelle = libelle;
     l->Data.Quantite = quantite;
     l->Data.PrixUnitaire = Currency::fromDouble(prix);
+    l->CalculerMontants();
     return l;
 }
 
@@ -189,7 +190,8 @@ private slots:
         f.LignesFacture[0]->Data.Libelle = QStringLiteral("Changée");
         f.addLigneFacture(ligne(LigneLibre, QStringLiteral("Nouvelle")));
         f.addLigneFacture(ligne(LigneLibre, QStringLiteral("BOOM")));
-        f.Sauvegarder();
+        m->attendre(mrOk, QStringLiteral("Le document n'a pas pu être enregistré"));
+        QVERIFY(!f.Sauvegarder());
         QCOMPARE(f.LignesFacture[1]->Data.Id, qint64(0)); // the rolled-back identifiers are taken back
         auto relu = RecupererFacture(f.Data.Id);
         QCOMPARE(relu->Data.Nom, QStringLiteral("Avant"));
@@ -203,6 +205,129 @@ private slots:
         relu->RecupererLignesFacture();
         QCOMPARE(relu->Data.Nom, QStringLiteral("Après"));
         QCOMPARE(libelles(*relu), QStringList({"Changée", "Nouvelle"}));
+    }
+
+    // A delete that fails half-way (a deposit already invoiced cannot be detached from
+    // the quote) leaves the quote, its lines and its instalments in place.
+    void suppressionInterrompue()
+    {
+        MessagesDeTest m;
+        TFacture devis;
+        devis.Data.TypeFacture = TypeDevis;
+        devis.Data.Etat = 4;
+        devis.addLigneFacture(ligne(LigneLibre, QStringLiteral("Ligne"), 1, 10));
+        auto transfere = echeance(EcheanceAcompte, 30);
+        transfere->Data.REF_Facture = 77;
+        devis.AddEcheanceAcompte(std::move(transfere));
+        devis.AddEcheanceInitiale(echeance(EcheanceInitiale, 12));
+        QVERIFY(devis.Sauvegarder());
+        DataMod().ExecuterDirect("CREATE TRIGGER panne BEFORE UPDATE ON ECHEANCE BEGIN SELECT RAISE(ABORT, 'panne'); END;");
+        auto relu = RecupererFacture(devis.Data.Id);
+        m->attendre(mrOk, QStringLiteral("Le document n'a pas pu être supprimé"));
+        QVERIFY(!relu->Supprimer(true));
+        DataMod().ExecuterDirect("DROP TRIGGER panne;");
+        QCOMPARE(Sqlite3Ouvert(QStringLiteral("select count(*) from Facture")), 1);
+        QCOMPARE(Sqlite3Ouvert(QStringLiteral("select count(*) from LIGNE_FACTURE")), 1);
+        QCOMPARE(Sqlite3Ouvert(QStringLiteral("select count(*) from ECHEANCE where REF_Devis = ") + QString::number(devis.Data.Id)), 2);
+    }
+
+    // A document not stored yet must not pick up rows whose link is 0: the category
+    // library's lines, or a quote's deposit not yet invoiced.
+    void documentNeufSansLignesNiEcheancesEtrangeres()
+    {
+        MessagesDeTest m;
+        TFacture bibliotheque;
+        bibliotheque.addLigneFacture(ligne(CategorieAvecSousTotal, QStringLiteral("Salle de bain")));
+        bibliotheque.addLigneFacture(ligne(LigneArticle, QStringLiteral("Lavabo"), 1, 80));
+        QVERIFY(bibliotheque.SauvegarderGroupe());
+        auto acompte = echeance(EcheanceAcompte, 30);
+        acompte->Data.REF_Devis = 5;
+        QVERIFY(acompte->Sauvegarder());
+
+        TFacture f;
+        f.Data.TypeFacture = TypeFactureNormale;
+        f.Data.AcompteMontant = Currency::fromUnits(30);
+        f.addLigneFacture(ligne(LigneLibre, QStringLiteral("Seule")));
+        f.RecupererLignesFacture();
+        f.CalculerTotal(true);
+        QCOMPARE(libelles(f), QStringList({"Seule"}));
+        QVERIFY(f.EcheancesAcomptes.empty());
+    }
+
+    // Headings in label order, each followed by its lines in their order; a save numbers
+    // the lines within their heading and writes only what changed.
+    void bibliothequeDeCategories()
+    {
+        MessagesDeTest m;
+        TFacture b;
+        b.addLigneFacture(ligne(CategorieAvecSousTotal, QStringLiteral("Plomberie")));
+        b.addLigneFacture(ligne(LigneArticle, QStringLiteral("Robinet"), 2, 40));
+        b.addLigneFacture(ligne(LigneCommentaire, QStringLiteral("Fourni")));
+        b.addLigneFacture(ligne(CategorieSansSousTotal, QStringLiteral("Électricité")));
+        b.addLigneFacture(ligne(LigneArticle, QStringLiteral("Prise"), 4, 12.5));
+        b.addLigneFacture(ligne(CategorieCacherDetail, QStringLiteral("Carrelage")));
+        for (auto &l : b.LignesFacture)
+            l->Data.Modifie = true;
+        QVERIFY(b.SauvegarderGroupe());
+        QCOMPARE(Sqlite3Ouvert(QStringLiteral("select count(*) from LIGNE_FACTURE where REF_Facture = 0")), 6);
+        QCOMPARE(texteOuvert(QStringLiteral("select group_concat(Ordre, ',') from (select Ordre from LIGNE_FACTURE "
+                                             "where REF_Groupe = (select Id from LIGNE_FACTURE where Libelle = 'Plomberie') "
+                                             "order by Ordre)")),
+                 QStringLiteral("1,2,3"));
+        // The heading carries its effective rate.
+        QCOMPARE(texteOuvert(QStringLiteral("select TauxTVA from LIGNE_FACTURE where Libelle = 'Plomberie'")), QStringLiteral("20"));
+
+        TFacture relue;
+        relue.RecupererGroupe();
+        // Labels sort as the dossier compares them: byte by byte.
+        QCOMPARE(libelles(relue), QStringList({"Carrelage", "Plomberie", "Robinet", "Fourni", "Électricité", "Prise"}));
+
+        // Move "Fourni" under "Électricité", delete "Prise": only those rows change.
+        const QString avant = texteOuvert(QStringLiteral("select REF_Groupe || '/' || Ordre from LIGNE_FACTURE where Libelle = 'Robinet'"));
+        relue.MoveLigneFacture(3, 5);
+        relue.LigneFactureASupprimer(relue.LignesFacture[4].get());
+        QVERIFY(relue.SauvegarderGroupe());
+        TFacture encore;
+        encore.RecupererGroupe();
+        QCOMPARE(libelles(encore), QStringList({"Carrelage", "Plomberie", "Robinet", "Électricité", "Fourni"}));
+        QCOMPARE(texteOuvert(QStringLiteral("select REF_Groupe || '/' || Ordre from LIGNE_FACTURE where Libelle = 'Robinet'")), avant);
+    }
+
+    void cataloguesDeDocuments()
+    {
+        MessagesDeTest m;
+        const auto creer = [](int type, int etat, const QString &numero, QDate date, qint64 client, double ht) {
+            TFacture f;
+            f.Data.TypeFacture = type;
+            f.Data.Etat = etat;
+            f.Data.Numero = numero;
+            f.Data.REF_Client = client;
+            f.Data.DateEmission = TDateTime::fromDate(date);
+            f.addLigneFacture(ligne(LigneArticle, QStringLiteral("x"), 1, ht));
+            QVERIFY(f.Sauvegarder());
+        };
+        creer(TypeFactureNormale, EtatValide, QStringLiteral("F01"), QDate(2026, 1, 10), 1, 100);
+        creer(TypeFactureNormale, EtatRegle, QStringLiteral("F02"), QDate(2026, 3, 1), 2, 300);
+        creer(TypeFactureAcompte, EtatValide, QStringLiteral("F03"), QDate(2026, 2, 1), 1, 50);
+        creer(TypeFactureNormale, EtatBrouillon, QStringLiteral("B01"), QDate(2026, 4, 1), 2, 999);
+        creer(TypeDevis, EtatBrouillon, QStringLiteral("D01"), QDate(2026, 5, 1), 1, 10);
+
+        QCOMPARE(RecupererNbFacturesParType(TypeFactureNormale | TypeFactureAcompte, -1, TDateTime(), TDateTime(), false, 0, "ASC"), 4);
+        QCOMPARE(RecupererNbFacturesParType(TypeFactureNormale, EtatValide | EtatRegle, QStringLiteral("F01"), QStringLiteral("F02"),
+                                            false, 0, "ASC"),
+                 2);
+        const auto parNumero = RecupererFacturesParType(-1, -1, QStringLiteral("F02"), QString(), false, 0, "DESC");
+        QStringList numeros;
+        for (const auto &f : parNumero)
+            numeros << f->Data.Numero;
+        QCOMPARE(numeros, QStringList({"F02", "F03"}));
+        QCOMPARE(RecupererFactureClient(2).size(), size_t(2));
+        QCOMPARE(RecupererDateDerniereFacture().toDate(), QDate(2026, 3, 1));
+        const auto meilleurs = RecupererFactureClientMax(TDateTime::fromDate(QDate(2026, 1, 1)), TDateTime::fromDate(QDate(2026, 12, 31)));
+        QCOMPARE(meilleurs.size(), 2);
+        QCOMPARE(meilleurs[0][0], QStringLiteral("2")); // the draft does not count
+        QCOMPARE(meilleurs[0][1].toDouble(), 300.0);
+        QCOMPARE(meilleurs[1][1].toDouble(), 150.0);   // the deposit invoice with VAT counts
     }
 
     void predicatsEtLibelles_data()
@@ -234,6 +359,7 @@ private slots:
 
 private:
     int Sqlite3Ouvert(const QString &sql) { return DataMod().ValeurUnique(ClauseSQL(sql)).toInt(); }
+    QString texteOuvert(const QString &sql) { return DataMod().ValeurUnique(ClauseSQL(sql)).toString(); }
     std::unique_ptr<DossierCompletDeTest> m_dossier;
 };
 

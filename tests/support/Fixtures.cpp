@@ -5,6 +5,12 @@
 #include "company/Entreprise.h"
 #include "company/ListesReference.h"
 
+#include "common/Horloge.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTest>
 
@@ -46,15 +52,49 @@ DossierDeTest::~DossierDeTest()
     DataMod().Deconnecter();
 }
 
-DossierCompletDeTest::DossierCompletDeTest(const QString &raisonSociale)
+namespace {
+
+// Creating a dossier runs every upgrade step: done once per company name and day in a
+// test program, then each test gets a fresh copy of that file.
+QString modeleDossierComplet(const QString &raisonSociale)
 {
-    InitialiserCoeur();
+    static QTemporaryDir modeles;
+    static QMap<QString, QString> crees;
+    const QString cle = raisonSociale + QLatin1Char('|') + Aujourdhui().toString(Qt::ISODate);
+    if (crees.contains(cle))
+        return crees.value(cle);
+    const QString chemin = modeles.filePath(QString::number(crees.size()) + QStringLiteral("/") + raisonSociale + QStringLiteral(".qzm"));
+    QDir().mkpath(QFileInfo(chemin).path());
     InitialiserListesParDefaut();
-    m_chemin = m_dir.filePath(raisonSociale + QStringLiteral(".qzm"));
     auto e = std::make_unique<TEntreprise>();
     e->Data.RaisonSociale = raisonSociale;
     e->Data.RepertoireFactures = TEntreprise::RepertoireFacturesDefaut(raisonSociale);
-    m_valide = CreerDossier(m_chemin, std::move(e));
+    if (!CreerDossier(chemin, std::move(e)))
+        return QString();
+    DataMod().Deconnecter();
+    crees.insert(cle, chemin);
+    return chemin;
+}
+
+} // namespace
+
+DossierCompletDeTest::DossierCompletDeTest(const QString &raisonSociale)
+{
+    InitialiserCoeur();
+    const QString modele = modeleDossierComplet(raisonSociale);
+    m_chemin = m_dir.filePath(raisonSociale + QStringLiteral(".qzm"));
+    if (modele.isEmpty() || !QFile::copy(modele, m_chemin))
+        return;
+    TDataMod &dm = DataMod();
+    if (!dm.Connecter(m_chemin) || !dm.VerrouillerExclusif() || dm.LireVersionBase() < 0)
+        return;
+    dm.IdFiltreClient = 0;
+    dm.Entreprise = ChargerEntreprise();
+    ChargerListeTVA();
+    ChargerListeModeReglement();
+    ChargerListePosteComptable();
+    ChargerListeBanque();
+    m_valide = dm.Entreprise != nullptr;
 }
 
 DossierCompletDeTest::~DossierCompletDeTest()

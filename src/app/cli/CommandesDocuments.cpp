@@ -48,6 +48,19 @@ bool ligneDepuisJson(const QJsonObject &o, TLigneFacture &l, QString &erreur)
             l.Data.TauxTVA = tva->Data.Taux;
         }
     }
+    // A rate given by its value takes the row of that value, so that the VAT breakdown
+    // files the line under the right rate.
+    if (o.contains(QStringLiteral("TauxTVA")) && !o.contains(QStringLiteral("REF_TVA"))) {
+        const TTVA *tva = nullptr;
+        for (const auto &t : ListeTVA())
+            if (t->Data.Taux == l.Data.TauxTVA && !tva)
+                tva = t.get();
+        if (!tva) {
+            erreur = QStringLiteral("aucun taux de TVA à %1 % dans la liste des taux.").arg(l.Data.TauxTVA);
+            return false;
+        }
+        l.Data.REF_TVA = tva->Data.Id;
+    }
     l.CalculerMontants();
     return true;
 }
@@ -86,6 +99,15 @@ bool documentDepuisJson(const QJsonObject &o, TFacture &f, QString &erreur)
     }
     if (f.Data.Etat == 0)
         f.Data.Etat = 1;
+    // Shipping VAT given by its value: the row of that value, or none (then matched by value).
+    if (o.contains(QStringLiteral("FraisPortTVA")) && !o.contains(QStringLiteral("REF_TVA_FraisPortTVA"))) {
+        f.Data.REF_TVA_FraisPortTVA = 0;
+        for (const auto &t : ListeTVA())
+            if (t->Data.Taux == f.Data.FraisPortTVA) {
+                f.Data.REF_TVA_FraisPortTVA = t->Data.Id;
+                break;
+            }
+    }
     const QJsonArray lignes = o.value(QStringLiteral("Lignes")).toArray();
     for (int i = 0; i < lignes.size(); ++i) {
         const QJsonObject lo = lignes[i].toObject();
@@ -116,7 +138,21 @@ QJsonObject documentJson(TFacture &f)
 {
     f.RecupererLignesFacture();
     f.RecupererEcheances();
+    f.CalculerTotal(true);
+    const std::vector<RDataTVA> detail = f.RecupererDetailTVA();
     QJsonObject o = EnregistrementEnJson(f.Data, TFacture::Colonnes());
+    o.insert(QStringLiteral("TotalTTC"), f.Data.TotalTTC.toDouble());
+    o.insert(QStringLiteral("NetAPayer"), f.Data.NetAPayer.toDouble());
+    o.insert(QStringLiteral("TotalAchat"), f.Data.TotalAchat.toDouble());
+    o.insert(QStringLiteral("Acompte"), f.CalculerAcompte().toDouble());
+    QJsonArray tva;
+    for (const RDataTVA &t : detail)
+        tva.append(QJsonObject{{QStringLiteral("Id"), t.Id},
+                               {QStringLiteral("Code"), t.Code},
+                               {QStringLiteral("Taux"), t.Taux},
+                               {QStringLiteral("Base"), t.Base.toDouble()},
+                               {QStringLiteral("Montant"), t.Montant.toDouble()}});
+    o.insert(QStringLiteral("DetailTVA"), tva);
     o.insert(QStringLiteral("OccurenceSupprime"), QJsonArray::fromVariantList([&] {
                  QVariantList v;
                  for (const qint64 n : f.Data.OccurrenceSupprime)
@@ -127,6 +163,8 @@ QJsonObject documentJson(TFacture &f)
     for (const auto &l : f.LignesFacture) {
         QJsonObject lo = EnregistrementEnJson(l->Data, TLigneFacture::Colonnes());
         lo.insert(QStringLiteral("PrixUnitaire"), lo.take(QStringLiteral("PrixHT")));
+        lo.insert(QStringLiteral("PrixHT"), l->Data.PrixHT.toDouble());
+        lo.insert(QStringLiteral("PrixTTC"), l->Data.PrixTTC.toDouble());
         lignes.append(lo);
     }
     o.insert(QStringLiteral("Lignes"), lignes);
@@ -190,8 +228,7 @@ int cmdDocument(const ContexteCli &ctx)
         QString erreur;
         if (!documentDepuisJson(entree.object(), f, erreur))
             return ErreurUsage(erreur + QStringLiteral(" Rien n'a été enregistré."));
-        f.Sauvegarder();
-        if (f.Data.Id == 0)
+        if (!f.Sauvegarder() || f.Data.Id == 0)
             return ErreurEchec(QStringLiteral("l'enregistrement a échoué (voir Debug.txt)."));
         SortieJson({{QStringLiteral("Id"), f.Data.Id}, {QStringLiteral("Numero"), f.Data.Numero}});
         return 0;
@@ -227,7 +264,8 @@ int cmdDocument(const ContexteCli &ctx)
         SortieJson(documentJson(*f));
         return 0;
     }
-    f->Supprimer(true);
+    if (!f->Supprimer(true))
+        return ErreurEchec(QStringLiteral("la suppression a échoué (voir Debug.txt)."));
     SortieTexte(QStringLiteral("document supprimé."));
     return 0;
 }
@@ -239,7 +277,8 @@ const bool enregistre = [] {
                                         "        (TypeFacture, CodeClient, DateEmission, RemiseMontant, FraisPort…) et\n"
                                         "        Lignes, tableau d'objets (TypeLigne, CodeArticle, Libelle, Quantite,\n"
                                         "        PrixUnitaire, Remise, REF_TVA, Unite, Description…)\n"
-                                        "document show DOSSIER (--id N | NUMERO)   en-tête, lignes et échéances (JSON)\n"
+                                        "document show DOSSIER (--id N | NUMERO)   en-tête et totaux calculés, lignes, détail\n"
+                                        "        de la TVA par taux et échéances (JSON)\n"
                                         "document list DOSSIER [--type MASQUE --etat MASQUE --from AAAA-MM-JJ --to AAAA-MM-JJ]\n"
                                         "document delete DOSSIER (--id N | NUMERO)"),
                          cmdDocument});
