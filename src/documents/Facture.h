@@ -235,6 +235,22 @@ public:
     double marge() const;
 
     // --- life of a document (numbering, validation, derived documents) ---------
+    // Prepares a new document of the type: blank, or from a reference (a duplicate, an
+    // invoice from a quote, a deposit invoice, a credit note) whose lines and instalments
+    // are loaded first when it is stored. Number, dates and template come with the type.
+    void Initialiser(int typeFacture, TFacture *fFactureRef);
+    // The part of the initialisation that depends on the type.
+    void InitialiserType(int typeFacture, TFacture *fFactureRef);
+    // True when no other document of the family (quotes; invoices with deposit invoices;
+    // both credit notes) carries the number; with ChangeIfExist the number counts up until
+    // it is free (false, after the numbering error, when it cannot).
+    bool VerifierNumero(bool ChangeIfExist);
+    // The deposit invoice of a settled deposit instalment of this document: issued settled
+    // on the invoice counter, saved, the instalment pointing to it and saved. It joins
+    // FactureAcomptes, which owns it; none (nothing written) when it could not be saved.
+    TFacture *CreerFactureAcompte(TEcheance &EcheanceAcompte);
+    // The company's number counters as stored, after a unit that moved them was rolled back.
+    static void RelireNumeros();
 
     // --- schedules --------------------------------------------------------------
 
