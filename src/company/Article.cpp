@@ -2,6 +2,7 @@
 
 #include "company/ListesReference.h"
 #include "company/Numerotation.h"
+#include "common/Messages.h"
 
 #include <QSqlQuery>
 
@@ -109,4 +110,43 @@ std::unique_ptr<TArticle> RecupererArticle(qint64 idArticle)
 std::unique_ptr<TArticle> RecupererArticle(const QString &codeArticle)
 {
     return TArticle::ChargerUn(ClauseSQL(QStringLiteral("Select * from Article where CodeArticle = ?"), {SQLTexte(codeArticle)}));
+}
+
+bool TArticle::SupprimerDuCatalogue()
+{
+    const int nonExportees = DataMod()
+                                 .ValeurUnique(ClauseSQL(QStringLiteral(
+                                                             "select count(*) from LIGNE_FACTURE l join FACTURE f on f.Id = l.REF_Facture "
+                                                             "where l.REF_Article = ? and f.TypeFacture in (2, 8) "
+                                                             "and lower(coalesce(f.VerrouCompta, 'false')) not in ('true', '1')"),
+                                                         {SQLEntier(Data.Id)}))
+                                 .toInt();
+    const QString designation = Data.CodeArticle + QStringLiteral(" - \"") + Data.Libelle + QChar('"');
+    if (nonExportees >= 1) {
+        MessageAvertissement(QStringLiteral("Impossible de supprimer"),
+                             QStringLiteral("Impossible de supprimer l'article ") + designation + QStringLiteral(", il est présent dans ")
+                                 + QString::number(nonExportees) + QStringLiteral(" facture(s) non passée(s) en compta."));
+        return false;
+    }
+    QList<qint64> categories;
+    QSqlQuery q = DataMod().OuvrirRequete(
+        ClauseSQL(QStringLiteral("select Id from LIGNE_FACTURE where REF_Article = ? and REF_Facture = 0"), {SQLEntier(Data.Id)}));
+    while (q.next())
+        categories << q.value(0).toLongLong();
+    if (!categories.isEmpty()) {
+        const int reponse = Question(
+            QStringLiteral("Catégorie"),
+            QStringLiteral("L'article ") + designation + QStringLiteral(", il est présent dans ") + QString::number(categories.size())
+                + QStringLiteral(" catégorie(s), voulez-vous supprimer ces ligne(s) de catégories. (Attention aux erreurs "
+                                 "de compta, si elle(s) ne sont pas supprimé elle seront ratachées au compte comptable par "
+                                 "défaut)"),
+            true, true);
+        if (reponse != mrOui && reponse != mrNon)
+            return false;
+        if (reponse == mrOui)
+            for (const qint64 id : categories)
+                DataMod().ExecuterRequete(ClauseSQL(QStringLiteral("delete from LIGNE_FACTURE where Id = ?"), {SQLEntier(id)}));
+    }
+    Supprimer();
+    return true;
 }

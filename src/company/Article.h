@@ -41,6 +41,10 @@ public:
     void LireLigne(const LigneSQL &ligne);
     // Labels of the library categories that hold the article.
     QStringList recupererCategorie() const;
+    // Deletes the article under the catalogue's rules: refused (warning) while an invoice
+    // or credit note not yet exported holds it; asks whether its category-library lines
+    // go too. True when the article was deleted.
+    bool SupprimerDuCatalogue();
 };
 
 using ArrayArticle = std::vector<std::unique_ptr<TArticle>>;

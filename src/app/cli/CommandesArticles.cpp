@@ -91,40 +91,11 @@ QJsonObject enJson(const TArticle &a)
     return o;
 }
 
-// The deletion rules of the article list: refused while an invoice or credit note not
-// yet exported holds the article; its category-library lines go on --yes.
+// The deletion rules of the article list; its category-library lines go on --yes.
 int supprimerArticle(TArticle &a)
 {
-    const QVariant nonExportees = DataMod().ValeurUnique(ClauseSQL(
-        QStringLiteral("select count(*) from LIGNE_FACTURE l join FACTURE f on f.Id = l.REF_Facture "
-                       "where l.REF_Article = ? and f.TypeFacture in (2, 8) "
-                       "and lower(coalesce(f.VerrouCompta, 'false')) not in ('true', '1')"),
-        {SQLEntier(a.Data.Id)}));
-    const QString designation = a.Data.CodeArticle + QStringLiteral(" - \"") + a.Data.Libelle + QChar('"');
-    if (nonExportees.toInt() >= 1) {
-        MessageAvertissement(QStringLiteral("Impossible de supprimer"),
-                             QStringLiteral("Impossible de supprimer l'article ") + designation
-                                 + QStringLiteral(", il est présent dans ") + QString::number(nonExportees.toInt())
-                                 + QStringLiteral(" facture(s) non passée(s) en compta."));
+    if (!a.SupprimerDuCatalogue())
         return ErreurEchec(QStringLiteral("l'article %1 n'a pas été supprimé.").arg(a.Data.CodeArticle));
-    }
-    QList<qint64> categories;
-    QSqlQuery q = DataMod().OuvrirRequete(
-        ClauseSQL(QStringLiteral("select Id from LIGNE_FACTURE where REF_Article = ? and REF_Facture = 0"), {SQLEntier(a.Data.Id)}));
-    while (q.next())
-        categories << q.value(0).toLongLong();
-    if (!categories.isEmpty()
-        && Question(QStringLiteral("Catégorie"),
-                    QStringLiteral("L'article ") + designation + QStringLiteral(", il est présent dans ")
-                        + QString::number(categories.size())
-                        + QStringLiteral(" catégorie(s), voulez-vous supprimer ces ligne(s) de catégories. (Attention aux "
-                                         "erreurs de compta, si elle(s) ne sont pas supprimé elle seront ratachées au compte "
-                                         "comptable par défaut)"),
-                    true, true)
-            == mrOui)
-        for (const qint64 id : categories)
-            DataMod().ExecuterRequete(ClauseSQL(QStringLiteral("delete from LIGNE_FACTURE where Id = ?"), {SQLEntier(id)}));
-    a.Supprimer();
     SortieTexte(QStringLiteral("article %1 supprimé.").arg(a.Data.CodeArticle));
     return 0;
 }

@@ -123,35 +123,6 @@ void actualiserRecherche(TGrille &grille, QLineEdit *texte, QPushButton *go)
     grille.modele().rechercher(texte->text());
 }
 
-// Where an article is used: lines of invoices and credit notes not yet exported to
-// accounting, and lines of the category library.
-struct UtilisationArticle
-{
-    int lignesNonExportees = 0;
-    QList<qint64> lignesCategories;
-};
-
-UtilisationArticle utilisationArticle(qint64 idArticle)
-{
-    UtilisationArticle u;
-    u.lignesNonExportees = DataMod()
-                               .ValeurUnique(ClauseSQL(QStringLiteral(
-                                                           "select count(*) from LIGNE_FACTURE l join FACTURE f on f.Id = l.REF_Facture "
-                                                           "where l.REF_Article = ? and f.TypeFacture in (2, 8) "
-                                                           "and lower(coalesce(f.VerrouCompta, 'false')) not in ('true', '1')"),
-                                                       {SQLEntier(idArticle)}))
-                               .toInt();
-    QSqlQuery q = DataMod().OuvrirRequete(
-        ClauseSQL(QStringLiteral("select Id from LIGNE_FACTURE where REF_Article = ? and REF_Facture = 0"), {SQLEntier(idArticle)}));
-    while (q.next())
-        u.lignesCategories << q.value(0).toLongLong();
-    return u;
-}
-
-QString designation(const TArticle &article)
-{
-    return article.Data.CodeArticle + QStringLiteral(" - \"") + article.Data.Libelle + QChar('"');
-}
 
 } // namespace
 
@@ -428,31 +399,7 @@ void TFicheSaisieListeArticle::Dupliquer()
 
 bool TFicheSaisieListeArticle::supprimerArticle(TArticle &article)
 {
-    const UtilisationArticle u = utilisationArticle(article.Data.Id);
-    if (u.lignesNonExportees >= 1) {
-        MessageAvertissement(QStringLiteral("Impossible de supprimer"),
-                             QStringLiteral("Impossible de supprimer l'article ") + designation(article)
-                                 + QStringLiteral(", il est présent dans ") + QString::number(u.lignesNonExportees)
-                                 + QStringLiteral(" facture(s) non passée(s) en compta."));
-        return false;
-    }
-    if (!u.lignesCategories.isEmpty()) {
-        const int reponse = Question(
-            QStringLiteral("Catégorie"),
-            QStringLiteral("L'article ") + designation(article) + QStringLiteral(", il est présent dans ")
-                + QString::number(u.lignesCategories.size())
-                + QStringLiteral(" catégorie(s), voulez-vous supprimer ces ligne(s) de catégories. (Attention aux erreurs "
-                                 "de compta, si elle(s) ne sont pas supprimé elle seront ratachées au compte comptable par "
-                                 "défaut)"),
-            true, true);
-        if (reponse != mrOui && reponse != mrNon)
-            return false;
-        if (reponse == mrOui)
-            for (const qint64 id : u.lignesCategories)
-                DataMod().ExecuterRequete(ClauseSQL(QStringLiteral("delete from LIGNE_FACTURE where Id = ?"), {SQLEntier(id)}));
-    }
-    article.Supprimer();
-    return true;
+    return article.SupprimerDuCatalogue();
 }
 
 void TFicheSaisieListeArticle::Supprimer()
