@@ -1,3 +1,4 @@
+#include "CliDeTest.h"
 #include "Fixtures.h"
 
 #include "storage/DataMod.h"
@@ -13,20 +14,9 @@
 
 namespace {
 
-struct Resultat
+ResultatCli cli(const QStringList &arguments)
 {
-    int code = -1;
-    QString sortie;
-    QString erreurs;
-};
-
-Resultat cli(const QStringList &arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral(QUILLET_CLI), arguments);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return LancerCli(arguments);
 }
 
 QByteArray empreinte(const QString &fichier)
@@ -58,7 +48,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString neuf = dir.filePath(QStringLiteral("Neuf.qzm"));
-        Resultat r = cli({QStringLiteral("create-base"), neuf});
+        ResultatCli r = cli({QStringLiteral("create-base"), neuf});
         QVERIFY2(r.code == 0, qPrintable(r.erreurs));
         QCOMPARE(Sqlite3(neuf, QStringLiteral("select VERSION_BASE from VERSION_DB; select count(*) from ENTREPRISE;")),
                  QStringLiteral("88\n0"));
@@ -89,7 +79,7 @@ private slots:
         // A column that a later step will try to add again.
         QCOMPARE(Sqlite3(chemin, QStringLiteral("alter table CLIENT add column SepaDate DATETIME; select 1;")), QStringLiteral("1"));
         const QByteArray avant = empreinte(chemin);
-        const Resultat r = cli({QStringLiteral("upgrade"), chemin});
+        const ResultatCli r = cli({QStringLiteral("upgrade"), chemin});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.erreurs.contains(QStringLiteral("Une erreur est survenue durant la mise à jour de la base. Veuillez contacter votre administrateur.")),
                  qPrintable(r.erreurs));
@@ -127,7 +117,7 @@ private slots:
 
         for (QString &a : arguments)
             a.replace(QStringLiteral("@"), dir.path());
-        const Resultat r = cli(arguments);
+        const ResultatCli r = cli(arguments);
         QCOMPARE(r.code, 2);
         QVERIFY2(r.erreurs.contains(message) || r.sortie.contains(message), qPrintable(r.erreurs + r.sortie));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), avant);
@@ -145,7 +135,7 @@ private slots:
     void aide()
     {
         QFETCH(QString, commande);
-        const Resultat r = cli({commande, QStringLiteral("--help")});
+        const ResultatCli r = cli({commande, QStringLiteral("--help")});
         QCOMPARE(r.code, 0);
         QVERIFY(r.sortie.startsWith(QStringLiteral("Usage : quillet-cli ") + commande));
         QCOMPARE(cli({QStringLiteral("--help")}).code, 0);
@@ -161,7 +151,7 @@ private slots:
         QVERIFY(dm.Reconnecter());
         QVERIFY(dm.VerrouillerExclusif());
 
-        Resultat r = cli({QStringLiteral("version"), d.chemin()});
+        ResultatCli r = cli({QStringLiteral("version"), d.chemin()});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.erreurs.contains(QStringLiteral("déjà ouvert")), qPrintable(r.erreurs));
 

@@ -1,3 +1,4 @@
+#include "CliDeTest.h"
 #include "Fixtures.h"
 
 #include <QJsonArray>
@@ -9,22 +10,9 @@
 
 namespace {
 
-struct Resultat
+ResultatCli cli(const QStringList &arguments, const QByteArray &entree = {})
 {
-    int code = -1;
-    QString sortie;
-    QString erreurs;
-};
-
-Resultat cli(const QStringList &arguments, const QByteArray &entree = {})
-{
-    QProcess p;
-    p.start(QStringLiteral(QUILLET_CLI), arguments);
-    p.write(entree);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return LancerCli(arguments, entree);
 }
 
 QJsonObject parCode(const QJsonArray &articles, const QString &code)
@@ -51,7 +39,7 @@ private slots:
 
     void ajouterListerAfficher()
     {
-        Resultat r = cli({QStringLiteral("article"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
+        ResultatCli r = cli({QStringLiteral("article"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
                          R"([{"Libelle": "Pose", "PrixHT": 10, "Unite": "Heure", "Famille": "Menuiserie"},
                              {"CodeArticle": "FIXE", "PrixTTC": 10, "ForcerTTC": true, "TVA": "Normal"},
                              {"Libelle": "Livre", "PrixTTC": 10.55, "TVA": 5.5, "CompteComptable": "707000",
@@ -130,7 +118,7 @@ private slots:
         QStringList arguments{QStringLiteral("article"), QStringLiteral("delete"), m_chemin, article};
         if (oui)
             arguments.prepend(QStringLiteral("--yes"));
-        const Resultat r = cli(arguments);
+        const ResultatCli r = cli(arguments);
         QCOMPARE(r.code, code);
         QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));
         QCOMPARE(cli({QStringLiteral("article"), QStringLiteral("show"), m_chemin, article}).code, code == 0 ? 2 : 0);
@@ -164,7 +152,7 @@ private slots:
         QFETCH(QString, message);
         const QString avant = cli({QStringLiteral("article"), QStringLiteral("list"), m_chemin}).sortie;
         const QString compteur = Sqlite3(m_chemin, QStringLiteral("select DernierNumArticle from ENTREPRISE;"));
-        const Resultat r = cli({QStringLiteral("article"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")}, entree);
+        const ResultatCli r = cli({QStringLiteral("article"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")}, entree);
         QCOMPARE(r.code, 2);
         QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));
         QCOMPARE(cli({QStringLiteral("article"), QStringLiteral("list"), m_chemin}).sortie, avant);

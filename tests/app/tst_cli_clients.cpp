@@ -1,3 +1,4 @@
+#include "CliDeTest.h"
 #include "Fixtures.h"
 
 #include <QJsonArray>
@@ -9,22 +10,9 @@
 
 namespace {
 
-struct Resultat
+ResultatCli cli(const QStringList &arguments, const QByteArray &entree = {})
 {
-    int code = -1;
-    QString sortie;
-    QString erreurs;
-};
-
-Resultat cli(const QStringList &arguments, const QByteArray &entree = {})
-{
-    QProcess p;
-    p.start(QStringLiteral(QUILLET_CLI), arguments);
-    p.write(entree);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return LancerCli(arguments, entree);
 }
 
 } // namespace
@@ -43,7 +31,7 @@ private slots:
 
     void ajouterListerSupprimer()
     {
-        Resultat r = cli({QStringLiteral("client"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
+        ResultatCli r = cli({QStringLiteral("client"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
                          R"([{"Nom": "Dupont & Fils", "RIB": "30003-01234-00012345678-54", "ModeReglement": "VIR",
                               "TauxRemise": 5, "SepaDate": "15/01/2026"},
                              {"Nom": "Zoé", "CodeClient": "Z1", "Memo": "l'un\nl'autre"},
@@ -92,7 +80,7 @@ private slots:
         QFETCH(QByteArray, entree);
         QFETCH(QString, message);
         const QString avant = cli({QStringLiteral("client"), QStringLiteral("list"), m_chemin}).sortie;
-        const Resultat r = cli({QStringLiteral("client"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")}, entree);
+        const ResultatCli r = cli({QStringLiteral("client"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")}, entree);
         QCOMPARE(r.code, 2);
         QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));
         QCOMPARE(cli({QStringLiteral("client"), QStringLiteral("list"), m_chemin}).sortie, avant);

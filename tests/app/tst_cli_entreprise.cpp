@@ -1,3 +1,4 @@
+#include "CliDeTest.h"
 #include "Fixtures.h"
 
 #include <QJsonArray>
@@ -9,25 +10,14 @@
 
 namespace {
 
-struct Resultat
+ResultatCli cli(const QStringList &arguments)
 {
-    int code = -1;
-    QString sortie;
-    QString erreurs;
-};
-
-Resultat cli(const QStringList &arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral(QUILLET_CLI), arguments);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return LancerCli(arguments);
 }
 
-QJsonObject json(const Resultat &r)
+QJsonObject json(const ResultatCli &r)
 {
-    return QJsonDocument::fromJson(r.sortie.toUtf8()).object();
+    return r.json();
 }
 
 } // namespace
@@ -41,7 +31,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString chemin = dir.filePath(QStringLiteral("Atelier.qzm"));
-        Resultat r = cli({QStringLiteral("create"), chemin, QStringLiteral("--raison-sociale"), QStringLiteral("L'Atelier du Bois"),
+        ResultatCli r = cli({QStringLiteral("create"), chemin, QStringLiteral("--raison-sociale"), QStringLiteral("L'Atelier du Bois"),
                           QStringLiteral("--siret"), QStringLiteral("12345678900012"), QStringLiteral("--code-postal=44000"),
                           QStringLiteral("--ville"), QStringLiteral("NANTES")});
         QVERIFY2(r.code == 0, qPrintable(r.erreurs));
@@ -118,7 +108,7 @@ private slots:
         const QString avant = cli({QStringLiteral("--json"), QStringLiteral("company"), QStringLiteral("show"), chemin}).sortie;
         arguments.replaceInStrings(QStringLiteral("@2"), dir.filePath(QStringLiteral("Y.qzm")));
         arguments.replaceInStrings(QStringLiteral("@"), chemin);
-        const Resultat r = cli(arguments);
+        const ResultatCli r = cli(arguments);
         QCOMPARE(r.code, 2);
         QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));
         QCOMPARE(cli({QStringLiteral("--json"), QStringLiteral("company"), QStringLiteral("show"), chemin}).sortie, avant);
@@ -131,7 +121,7 @@ private slots:
         const QString chemin = dir.filePath(QStringLiteral("Ancien.qzm"));
         QCOMPARE(Sqlite3(chemin, QStringLiteral("create table VERSION_DB (VERSION_BASE INTEGER); insert into VERSION_DB values (60); select 1;")),
                  QStringLiteral("1"));
-        const Resultat r = cli({QStringLiteral("company"), QStringLiteral("show"), chemin});
+        const ResultatCli r = cli({QStringLiteral("company"), QStringLiteral("show"), chemin});
         QCOMPARE(r.code, 2);
         QVERIFY(r.erreurs.contains(QStringLiteral("quillet-cli upgrade")));
     }

@@ -1,3 +1,4 @@
+#include "CliDeTest.h"
 #include "Fixtures.h"
 
 #include <QJsonArray>
@@ -9,29 +10,17 @@
 
 namespace {
 
-struct Resultat
+ResultatCli cli(const QStringList &arguments)
 {
-    int code = -1;
-    QString sortie;
-    QString erreurs;
-};
-
-Resultat cli(const QStringList &arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral(QUILLET_CLI), arguments);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return LancerCli(arguments);
 }
 
-QJsonArray evenements(const Resultat &r)
+QJsonArray evenements(const ResultatCli &r)
 {
     return QJsonDocument::fromJson(r.sortie.toUtf8()).object().value(QStringLiteral("evenements")).toArray();
 }
 
-QStringList pieces(const Resultat &r)
+QStringList pieces(const ResultatCli &r)
 {
     QStringList t;
     for (const QJsonValue &v : evenements(r))
@@ -78,14 +67,14 @@ private slots:
     {
         QFETCH(QStringList, options);
         QFETCH(QStringList, attendu);
-        const Resultat r = cli(QStringList{"--json", "journal", m_chemin} + options);
+        const ResultatCli r = cli(QStringList{"--json", "journal", m_chemin} + options);
         QVERIFY2(r.code == 0, qPrintable(r.erreurs));
         QCOMPARE(pieces(r), attendu);
     }
 
     void sortieTexteEtJson()
     {
-        Resultat r = cli({QStringLiteral("journal"), m_chemin, QStringLiteral("--from"), QStringLiteral("2025-06-15"),
+        ResultatCli r = cli({QStringLiteral("journal"), m_chemin, QStringLiteral("--from"), QStringLiteral("2025-06-15"),
                           QStringLiteral("--to"), QStringLiteral("2025-06-15")});
         QCOMPARE(r.code, 0);
         const QStringList lignes = r.sortie.trimmed().split(QChar('\n'));
@@ -109,7 +98,7 @@ private slots:
     void ajout()
     {
         const QString aujourdhui = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        Resultat r = cli({QStringLiteral("--json"), QStringLiteral("journal"), QStringLiteral("add"), m_chemin,
+        ResultatCli r = cli({QStringLiteral("--json"), QStringLiteral("journal"), QStringLiteral("add"), m_chemin,
                           QStringLiteral("--piece"), QStringLiteral("Import clients"), QStringLiteral("--description"),
                           QStringLiteral("3 client(s) créé(s) ; l'un « cité »")});
         QVERIFY2(r.code == 0, qPrintable(r.erreurs));
@@ -158,7 +147,7 @@ private slots:
         QFETCH(QString, message);
         const QString avant = Sqlite3(m_chemin, QStringLiteral("select count(*) from EVENEMENT;"));
         arguments.replaceInStrings(QStringLiteral("@"), m_chemin);
-        const Resultat r = cli(arguments);
+        const ResultatCli r = cli(arguments);
         QCOMPARE(r.code, code);
         QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));
         QCOMPARE(Sqlite3(m_chemin, QStringLiteral("select count(*) from EVENEMENT;")), avant);
@@ -171,7 +160,7 @@ private slots:
         const QString chemin = dir.filePath(QStringLiteral("Casse.qzm"));
         QCOMPARE(cli({QStringLiteral("create"), chemin, QStringLiteral("--raison-sociale"), QStringLiteral("Casse")}).code, 0);
         Sqlite3(chemin, QStringLiteral("drop table EVENEMENT;"));
-        Resultat r = cli({QStringLiteral("journal"), QStringLiteral("add"), chemin, QStringLiteral("--piece"), QStringLiteral("X"),
+        ResultatCli r = cli({QStringLiteral("journal"), QStringLiteral("add"), chemin, QStringLiteral("--piece"), QStringLiteral("X"),
                           QStringLiteral("--description"), QStringLiteral("Y")});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.erreurs.contains(QStringLiteral("Debug.txt")), qPrintable(r.erreurs));

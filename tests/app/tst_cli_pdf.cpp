@@ -1,3 +1,5 @@
+#include "CliDeTest.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -7,14 +9,7 @@
 
 namespace {
 
-struct Resultat
-{
-    int code = -1;
-    QString sortie;
-    QString erreurs;
-};
-
-Resultat lancer(const QString &programme, const QStringList &arguments)
+ResultatCli lancer(const QString &programme, const QStringList &arguments)
 {
     QProcess p;
     p.start(programme, arguments);
@@ -23,9 +18,9 @@ Resultat lancer(const QString &programme, const QStringList &arguments)
             QString::fromUtf8(p.readAllStandardError())};
 }
 
-Resultat cli(const QStringList &arguments)
+ResultatCli cli(const QStringList &arguments)
 {
-    return lancer(QStringLiteral(QUILLET_CLI), arguments);
+    return LancerCli(arguments);
 }
 
 } // namespace
@@ -39,7 +34,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("essai.pdf"));
-        const Resultat r = cli({QStringLiteral("--json"), QStringLiteral("pdf-selftest"), pdf});
+        const ResultatCli r = cli({QStringLiteral("--json"), QStringLiteral("pdf-selftest"), pdf});
         if (r.code == 1 && r.erreurs.contains(QStringLiteral("QGuiApplication")))
             QSKIP("quillet-cli runs without a QGuiApplication: no PDF drawing from the command line yet");
         QVERIFY2(r.code == 0, qPrintable(r.erreurs));
@@ -48,7 +43,7 @@ private slots:
         QCOMPARE(o.value(QStringLiteral("fichier")).toString(), pdf);
 
         QVERIFY(lancer(QStringLiteral("pdfinfo"), {pdf}).sortie.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
-        const Resultat check = lancer(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+        const ResultatCli check = lancer(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
         QVERIFY2(check.code == 0, qPrintable(check.sortie));
         const QString texte = lancer(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
                                                                   QStringLiteral("-")})
@@ -68,7 +63,7 @@ private slots:
     void usage()
     {
         QFETCH(QStringList, arguments);
-        const Resultat r = cli(arguments);
+        const ResultatCli r = cli(arguments);
         QCOMPARE(r.code, 2);
         QVERIFY(r.sortie.isEmpty());
         QVERIFY(!r.erreurs.isEmpty());

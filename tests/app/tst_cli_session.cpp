@@ -1,3 +1,4 @@
+#include "CliDeTest.h"
 #include "Fixtures.h"
 
 #include <QDir>
@@ -10,14 +11,7 @@
 
 namespace {
 
-struct Resultat
-{
-    int code = -1;
-    QString sortie;
-    QString erreurs;
-};
-
-Resultat cli(const QStringList &arguments, const QString &config)
+ResultatCli cli(const QStringList &arguments, const QString &config)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -43,7 +37,7 @@ private slots:
         const QString chemin = dir.filePath(QStringLiteral("Plomberie.qzm"));
         QCOMPARE(cli({QStringLiteral("create"), chemin, QStringLiteral("--raison-sociale"), QStringLiteral("Plomberie")}, config).code, 0);
 
-        Resultat r = cli({QStringLiteral("--json"), QStringLiteral("open-check"), chemin}, config);
+        ResultatCli r = cli({QStringLiteral("--json"), QStringLiteral("open-check"), chemin}, config);
         QVERIFY2(r.code == 0, qPrintable(r.erreurs));
         const QJsonObject o = QJsonDocument::fromJson(r.sortie.toUtf8()).object();
         QCOMPARE(o.value(QStringLiteral("raisonSociale")).toString(), QStringLiteral("Plomberie"));
