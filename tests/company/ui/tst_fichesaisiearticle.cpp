@@ -4,6 +4,7 @@
 #include "company/Article.h"
 #include "company/Entreprise.h"
 #include "company/ListesReference.h"
+#include "common/ui/EditeurTexteRiche.h"
 #include "company/ui/FicheSaisieArticle.h"
 
 #include <QAction>
