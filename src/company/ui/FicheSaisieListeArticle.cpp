@@ -1,5 +1,7 @@
 #include "company/ui/FicheSaisieListeArticle.h"
 
+#include "common/ui/SynchroDetail.h"
+
 #include "common/Messages.h"
 #include "common/ui/Grille.h"
 #include "company/Numerotation.h"
@@ -248,11 +250,17 @@ void TFicheSaisieListeArticle::construire()
     connect(BoutonFermer, &QPushButton::clicked, this, &TFicheSaisieListeArticle::reject);
     connect(ActionRenommerFamille, &QAction::triggered, this, &TFicheSaisieListeArticle::RenommerFamille);
 
-    connect(Grille, &TGrille::ligneCouranteChangee, this, &TFicheSaisieListeArticle::ligneCouranteChangee);
+    m_synchro = std::make_unique<TSynchroDetail>(
+        *Grille, this,
+        TSynchroDetail::Volet{[this](int ligne) { return ArticleLigne(ligne) != nullptr; },
+                              [this](int ligne) { Fiche->AfficherInfos(ArticleLigne(ligne)); },
+                              [this] { return Fiche->Modifie(); }, [this] { return Fiche->EnregistrerModif(); },
+                              QStringLiteral("L'article a été modifié !")});
+    connect(Grille, &TGrille::ligneCouranteChangee, this, [this](int ligne) { m_synchro->LigneCouranteChangee(ligne); });
     connect(Fiche, &TFicheSaisieArticle::articleModifie, this, &TFicheSaisieListeArticle::articleModifie);
     connect(Fiche, &TFicheSaisieArticle::articleEnregistre, this, &TFicheSaisieListeArticle::articleEnregistre);
-    connect(Fiche, &TFicheSaisieArticle::demandePrecedent, this, [this] { deplacerSelection(-1); });
-    connect(Fiche, &TFicheSaisieArticle::demandeSuivant, this, [this] { deplacerSelection(1); });
+    connect(Fiche, &TFicheSaisieArticle::demandePrecedent, this, [this] { m_synchro->DeplacerSelection(-1); });
+    connect(Fiche, &TFicheSaisieArticle::demandeSuivant, this, [this] { m_synchro->DeplacerSelection(1); });
 
     resize(1400, 700);
 }
@@ -282,74 +290,11 @@ int TFicheSaisieListeArticle::ligneDeArticle(const TArticle *article) const
 void TFicheSaisieListeArticle::Charger()
 {
     {
-        QScopedValueRollback garde(m_ignorerSelection, true);
+        QScopedValueRollback garde(m_synchro->Suspendu, true);
         chargerArticles(Grille->modele());
     }
-    m_ligneAffichee = -1;
     actualiserRecherche(*Grille, Recherche, BoutonGO);
-    const int premiere = premiereLigneVisible(*Grille);
-    selectionnerSansQuestion(premiere);
-    afficherLigne(premiere);
-}
-
-void TFicheSaisieListeArticle::selectionnerSansQuestion(int ligne)
-{
-    QScopedValueRollback garde(m_ignorerSelection, true);
-    if (ligne >= 0)
-        Grille->selectionnerLigne(ligne);
-}
-
-void TFicheSaisieListeArticle::afficherLigne(int ligne)
-{
-    m_ligneAffichee = ArticleLigne(ligne) ? ligne : -1;
-    // With no article to show, the pane offers a new one.
-    Fiche->AfficherInfos(ArticleLigne(m_ligneAffichee));
-}
-
-bool TFicheSaisieListeArticle::resoudreModifications()
-{
-    if (!Fiche->Modifie())
-        return true;
-    switch (Question(QStringLiteral("Enregistrement"),
-                     QStringLiteral("L'article a été modifié !\r\n\r\nVoulez-vous enregistrer les modifications ?"), true,
-                     true)) {
-    case mrOui:
-        return Fiche->EnregistrerModif();
-    case mrNon:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TFicheSaisieListeArticle::revenirALigneAffichee()
-{
-    // Deferred: a click that changed the row is still being handled by the view.
-    QTimer::singleShot(0, this, [this] {
-        if (m_ligneAffichee >= 0 && Grille->ligneCourante() != m_ligneAffichee)
-            selectionnerSansQuestion(m_ligneAffichee);
-    });
-}
-
-void TFicheSaisieListeArticle::ligneCouranteChangee(int ligne)
-{
-    // A row hidden by the search leaves the pane as it is.
-    if (m_ignorerSelection || ligne < 0 || ligne == m_ligneAffichee)
-        return;
-    if (!resoudreModifications()) {
-        revenirALigneAffichee();
-        return;
-    }
-    afficherLigne(ligne);
-}
-
-void TFicheSaisieListeArticle::deplacerSelection(int pas)
-{
-    const TProxyGrille &proxy = Grille->proxy();
-    const int vue = proxy.ligneVue(Grille->ligneCourante());
-    const int cible = proxy.ligneDonnees(vue + pas);
-    if (vue >= 0 && cible >= 0)
-        Grille->selectionnerLigne(cible);
+    m_synchro->AfficherPremiere();
 }
 
 void TFicheSaisieListeArticle::articleModifie(TArticle *article)
@@ -367,8 +312,8 @@ void TFicheSaisieListeArticle::articleEnregistre(TArticle *article)
     }
     // The pane's own new article was created: it joins the list.
     const int ligne = ajouterArticle(Fiche->CederArticle());
-    m_ligneAffichee = ligne;
-    selectionnerSansQuestion(ligne);
+    m_synchro->LigneAffichee = ligne;
+    m_synchro->SelectionnerSansQuestion(ligne);
     Fiche->AfficherInfos(ArticleLigne(ligne));
 }
 
@@ -384,7 +329,7 @@ void TFicheSaisieListeArticle::Nouveau()
 void TFicheSaisieListeArticle::Dupliquer()
 {
     const TArticle *source = ArticleLigne(Grille->ligneCourante());
-    if (!source || !resoudreModifications())
+    if (!source || !m_synchro->ResoudreModifications())
         return;
     std::unique_ptr<TArticle> copie = source->Clone();
     copie->Data.Id = 0;
@@ -393,13 +338,8 @@ void TFicheSaisieListeArticle::Dupliquer()
         MemoriserCodeArticle(copie->Data.CodeArticle, true);
     copie->Sauvegarder();
     const int ligne = ajouterArticle(std::move(copie));
-    selectionnerSansQuestion(ligne);
-    afficherLigne(ligne);
-}
-
-bool TFicheSaisieListeArticle::supprimerArticle(TArticle &article)
-{
-    return article.SupprimerDuCatalogue();
+    m_synchro->SelectionnerSansQuestion(ligne);
+    m_synchro->AfficherLigne(ligne);
 }
 
 void TFicheSaisieListeArticle::Supprimer()
@@ -414,39 +354,8 @@ void TFicheSaisieListeArticle::Supprimer()
     if (Question(QStringLiteral("Suppression"), texte, true, true) != mrOui)
         return;
 
-    // Rows shift as others go: each article is found again by its object.
-    std::vector<TArticle *> articles;
-    for (const int ligne : lignes)
-        articles.push_back(ArticleLigne(ligne));
-    TArticle *affiche = ArticleLigne(m_ligneAffichee);
-    const int vueAvant = Grille->proxy().ligneVue(Grille->ligneCourante());
-    bool afficheSupprime = false;
-    {
-        QScopedValueRollback garde(m_ignorerSelection, true);
-        for (auto it = articles.rbegin(); it != articles.rend(); ++it) {
-            TArticle *article = *it;
-            if (!article)
-                continue;
-            // "Annuler" on one article keeps it; the others are still dealt with.
-            if (!supprimerArticle(*article))
-                continue;
-            afficheSupprime = afficheSupprime || article == affiche;
-            Grille->modele().supprimerLignes(ligneDeArticle(article));
-        }
-    }
-    m_ligneAffichee = afficheSupprime ? -1 : ligneDeArticle(affiche);
-    int courante = Grille->ligneCourante();
-    if (courante < 0) {
-        // The selection fell past the end: the last row takes it.
-        const QList<int> visibles = Grille->proxy().lignesEnOrdre();
-        courante = visibles.isEmpty() ? -1
-                                      : visibles[std::clamp(vueAvant, 0, static_cast<int>(visibles.size()) - 1)];
-        selectionnerSansQuestion(courante);
-    }
-    if (afficheSupprime || m_ligneAffichee < 0)
-        afficherLigne(courante);
-    else
-        ligneCouranteChangee(courante);
+    // "Annuler" on one article keeps it; the others are still dealt with.
+    m_synchro->SupprimerLignes<TArticle>(lignes, [](TArticle &article) { return article.SupprimerDuCatalogue(); });
 }
 
 void TFicheSaisieListeArticle::RenommerFamille()
@@ -497,7 +406,7 @@ bool TFicheSaisieListeArticle::eventFilter(QObject *objet, QEvent *evenement)
 void TFicheSaisieListeArticle::reject()
 {
     // Closing must not lose what the pane holds.
-    if (!resoudreModifications())
+    if (!m_synchro->ResoudreModifications())
         return;
     QDialog::reject();
 }

@@ -13,6 +13,7 @@ class QTabWidget;
 class QToolButton;
 class TFicheSaisieArticle;
 class TGrille;
+class TSynchroDetail;
 
 // The columns of the article lists.
 enum ColonneArticle { ColArticleSel, ColArticleCode, ColArticleLibelle, ColArticleFamille, ColArticlePrixHT, ColArticleUnite };
@@ -72,20 +73,10 @@ private:
     void construire();
     int ajouterArticle(std::unique_ptr<TArticle> article);
     int ligneDeArticle(const TArticle *article) const;
-    // The unsaved changes of the pane: saved, dropped, or kept (false: stay on them).
-    bool resoudreModifications();
-    void ligneCouranteChangee(int ligne);
-    void afficherLigne(int ligne);
-    void selectionnerSansQuestion(int ligne);
-    void revenirALigneAffichee();
     void articleModifie(TArticle *article);
     void articleEnregistre(TArticle *article);
-    void deplacerSelection(int pas);
-    // The deletion rules of one article; true when it was deleted.
-    bool supprimerArticle(TArticle &article);
 
-    int m_ligneAffichee = -1;
-    bool m_ignorerSelection = false;
+    std::unique_ptr<TSynchroDetail> m_synchro;
 };
 
 // "Renommer une famille" on the article families.

@@ -1,5 +1,7 @@
 #include "company/ui/FicheSaisieListeClient.h"
 
+#include "common/ui/SynchroDetail.h"
+
 #include "common/Messages.h"
 #include "common/ui/Grille.h"
 #include "company/Entreprise.h"
@@ -196,11 +198,17 @@ void TFicheSaisieListeClient::construire()
     connect(ActionRenommerFamille, &QAction::triggered, this, &TFicheSaisieListeClient::RenommerFamille);
     connect(ActionLongueurComptes, &QAction::triggered, this, &TFicheSaisieListeClient::ModifierLongueurComptes);
 
-    connect(Grille, &TGrille::ligneCouranteChangee, this, &TFicheSaisieListeClient::ligneCouranteChangee);
+    m_synchro = std::make_unique<TSynchroDetail>(
+        *Grille, this,
+        TSynchroDetail::Volet{[this](int ligne) { return ClientLigne(ligne) != nullptr; },
+                              [this](int ligne) { Fiche->AfficherInfos(ClientLigne(ligne), false); },
+                              [this] { return Fiche->Modifie(); }, [this] { return Fiche->EnregistrerModif(); },
+                              QStringLiteral("Le client a été modifié !")});
+    connect(Grille, &TGrille::ligneCouranteChangee, this, [this](int ligne) { m_synchro->LigneCouranteChangee(ligne); });
     connect(Fiche, &TFicheSaisieClient::clientModifie, this, &TFicheSaisieListeClient::clientModifie);
     connect(Fiche, &TFicheSaisieClient::clientEnregistre, this, &TFicheSaisieListeClient::clientEnregistre);
-    connect(Fiche, &TFicheSaisieClient::demandePrecedent, this, [this] { deplacerSelection(-1); });
-    connect(Fiche, &TFicheSaisieClient::demandeSuivant, this, [this] { deplacerSelection(1); });
+    connect(Fiche, &TFicheSaisieClient::demandePrecedent, this, [this] { m_synchro->DeplacerSelection(-1); });
+    connect(Fiche, &TFicheSaisieClient::demandeSuivant, this, [this] { m_synchro->DeplacerSelection(1); });
 
     resize(1400, 700);
 }
@@ -252,80 +260,16 @@ int TFicheSaisieListeClient::ligneDuClient(const TClient *client) const
 void TFicheSaisieListeClient::Charger()
 {
     {
-        QScopedValueRollback garde(m_ignorerSelection, true);
+        QScopedValueRollback garde(m_synchro->Suspendu, true);
         TModeleGrille &m = Grille->modele();
         auto maj = m.miseAJour();
         m.vider();
         for (auto &client : RecupererClients())
             ajouterClient(std::move(client));
     }
-    m_ligneAffichee = -1;
     majLegende();
     Recherche->Actualiser();
-    const QList<int> visibles = Grille->proxy().lignesEnOrdre();
-    const int premiere = visibles.isEmpty() ? -1 : visibles.first();
-    selectionnerSansQuestion(premiere);
-    afficherLigne(premiere);
-}
-
-void TFicheSaisieListeClient::selectionnerSansQuestion(int ligne)
-{
-    QScopedValueRollback garde(m_ignorerSelection, true);
-    if (ligne >= 0)
-        Grille->selectionnerLigne(ligne);
-}
-
-void TFicheSaisieListeClient::afficherLigne(int ligne)
-{
-    m_ligneAffichee = ClientLigne(ligne) ? ligne : -1;
-    // With no client to show, the pane offers a new one.
-    Fiche->AfficherInfos(ClientLigne(m_ligneAffichee), false);
-}
-
-bool TFicheSaisieListeClient::resoudreModifications()
-{
-    if (!Fiche->Modifie())
-        return true;
-    switch (Question(QStringLiteral("Enregistrement"),
-                     QStringLiteral("Le client a été modifié !\r\n\r\nVoulez-vous enregistrer les modifications ?"), true,
-                     true)) {
-    case mrOui:
-        return Fiche->EnregistrerModif();
-    case mrNon:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TFicheSaisieListeClient::revenirALigneAffichee()
-{
-    // Deferred: a click that changed the row is still being handled by the view.
-    QTimer::singleShot(0, this, [this] {
-        if (m_ligneAffichee >= 0 && Grille->ligneCourante() != m_ligneAffichee)
-            selectionnerSansQuestion(m_ligneAffichee);
-    });
-}
-
-void TFicheSaisieListeClient::ligneCouranteChangee(int ligne)
-{
-    // A row hidden by the search leaves the pane as it is.
-    if (m_ignorerSelection || ligne < 0 || ligne == m_ligneAffichee)
-        return;
-    if (!resoudreModifications()) {
-        revenirALigneAffichee();
-        return;
-    }
-    afficherLigne(ligne);
-}
-
-void TFicheSaisieListeClient::deplacerSelection(int pas)
-{
-    const TProxyGrille &proxy = Grille->proxy();
-    const int vue = proxy.ligneVue(Grille->ligneCourante());
-    const int cible = proxy.ligneDonnees(vue + pas);
-    if (vue >= 0 && cible >= 0)
-        Grille->selectionnerLigne(cible);
+    m_synchro->AfficherPremiere();
 }
 
 void TFicheSaisieListeClient::clientModifie(TClient *client)
@@ -344,8 +288,8 @@ void TFicheSaisieListeClient::clientEnregistre(TClient *client)
     // The pane's own new client was created: it joins the list.
     const int ligne = ajouterClient(Fiche->CederClient());
     majLegende();
-    m_ligneAffichee = ligne;
-    selectionnerSansQuestion(ligne);
+    m_synchro->LigneAffichee = ligne;
+    m_synchro->SelectionnerSansQuestion(ligne);
     Fiche->AfficherInfos(ClientLigne(ligne), false);
 }
 
@@ -362,7 +306,7 @@ void TFicheSaisieListeClient::Nouveau()
 void TFicheSaisieListeClient::Dupliquer()
 {
     const TClient *source = ClientLigne(Grille->ligneCourante());
-    if (!source || !resoudreModifications())
+    if (!source || !m_synchro->ResoudreModifications())
         return;
     std::unique_ptr<TClient> copie = source->Clone();
     copie->Data.Id = 0;
@@ -372,8 +316,8 @@ void TFicheSaisieListeClient::Dupliquer()
     copie->Sauvegarder();
     const int ligne = ajouterClient(std::move(copie));
     majLegende();
-    selectionnerSansQuestion(ligne);
-    afficherLigne(ligne);
+    m_synchro->SelectionnerSansQuestion(ligne);
+    m_synchro->AfficherLigne(ligne);
 }
 
 void TFicheSaisieListeClient::Supprimer()
@@ -388,34 +332,8 @@ void TFicheSaisieListeClient::Supprimer()
     if (Question(QStringLiteral("Suppression"), texte, true, true) != mrOui)
         return;
 
-    // Rows shift as others go: each client is found again by its object.
-    std::vector<TClient *> clients;
-    for (const int ligne : lignes)
-        clients.push_back(ClientLigne(ligne));
-    TClient *affiche = ClientLigne(m_ligneAffichee);
-    bool afficheSupprime = false;
-    {
-        QScopedValueRollback garde(m_ignorerSelection, true);
-        for (auto it = clients.rbegin(); it != clients.rend(); ++it) {
-            TClient *client = *it;
-            if (!client || !client->Supprimer())
-                continue;
-            afficheSupprime = afficheSupprime || client == affiche;
-            Grille->modele().supprimerLignes(ligneDuClient(client));
-        }
-    }
+    m_synchro->SupprimerLignes<TClient>(lignes, [](TClient &client) { return client.Supprimer(); });
     majLegende();
-    m_ligneAffichee = afficheSupprime ? -1 : ligneDuClient(affiche);
-    int courante = Grille->ligneCourante();
-    if (courante < 0) {
-        const QList<int> visibles = Grille->proxy().lignesEnOrdre();
-        courante = visibles.isEmpty() ? -1 : visibles.first();
-        selectionnerSansQuestion(courante);
-    }
-    if (afficheSupprime || m_ligneAffichee < 0)
-        afficherLigne(courante);
-    else
-        ligneCouranteChangee(courante);
 }
 
 void TFicheSaisieListeClient::RenommerFamille()
@@ -483,7 +401,7 @@ bool TFicheSaisieListeClient::eventFilter(QObject *objet, QEvent *evenement)
 void TFicheSaisieListeClient::reject()
 {
     // Closing must not lose what the pane holds.
-    if (!resoudreModifications())
+    if (!m_synchro->ResoudreModifications())
         return;
     QDialog::reject();
 }

@@ -13,6 +13,7 @@ class QPushButton;
 class QToolButton;
 class TFicheSaisieClient;
 class TGrille;
+class TSynchroDetail;
 
 // The search box of the client lists. Every text change filters at once while the
 // list is short; from SeuilDiffere rows on, the button turns into a bold "GO" and
@@ -95,18 +96,10 @@ private:
     void remplirLigne(int ligne, const TClient &client);
     int ligneDuClient(const TClient *client) const;
     void majLegende();
-    // The unsaved changes of the pane: saved, dropped, or kept (false: stay on them).
-    bool resoudreModifications();
-    void ligneCouranteChangee(int ligne);
-    void afficherLigne(int ligne);
-    void selectionnerSansQuestion(int ligne);
-    void revenirALigneAffichee();
     void clientModifie(TClient *client);
     void clientEnregistre(TClient *client);
-    void deplacerSelection(int pas);
 
-    int m_ligneAffichee = -1;
-    bool m_ignorerSelection = false;
+    std::unique_ptr<TSynchroDetail> m_synchro;
 };
 
 // "Modification des comptes clients": the length the client accounts are cut to.
