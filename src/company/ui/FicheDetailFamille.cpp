@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFicheDetailFamille::TFicheDetailFamille(QWidget *parent) : QDialog(parent)
+TFicheDetailFamille::TFicheDetailFamille(Genre genre, QWidget *parent) : QDialog(parent), m_genre(genre)
 {
     setObjectName(QStringLiteral("TFicheDetailFamille"));
     setWindowTitle(QStringLiteral("Renommer une famille"));
@@ -18,7 +18,8 @@ TFicheDetailFamille::TFicheDetailFamille(QWidget *parent) : QDialog(parent)
 
     ListeFamilles = new QListWidget(this);
     ListeFamilles->setObjectName(QStringLiteral("ListeFamilles"));
-    ListeFamilles->addItems(DataMod().RecupererListeFamilleClient(true));
+    ListeFamilles->addItems(genre == Articles ? DataMod().RecupererListeFamilleArticle(true)
+                                              : DataMod().RecupererListeFamilleClient(true));
     auto *libelleListe = new QLabel(QStringLiteral("Famille à renommer"), this);
     libelleListe->setBuddy(ListeFamilles);
     principal->addWidget(libelleListe);
@@ -58,12 +59,15 @@ void TFicheDetailFamille::valider()
     const QListWidgetItem *famille = ListeFamilles->currentItem();
     if (!famille)
         return;
-    DataMod().RenommerFamilleClient(famille->text(), NouveauNom->text());
+    if (m_genre == Articles)
+        DataMod().RenommerFamilleArticle(famille->text(), NouveauNom->text());
+    else
+        DataMod().RenommerFamilleClient(famille->text(), NouveauNom->text());
     accept();
 }
 
-bool AfficherFicheDetailFamille()
+bool AfficherFicheDetailFamille(TFicheDetailFamille::Genre genre)
 {
-    TFicheDetailFamille fiche(QApplication::activeWindow());
+    TFicheDetailFamille fiche(genre, QApplication::activeWindow());
     return fiche.exec() == QDialog::Accepted;
 }

@@ -6,14 +6,16 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// "Renommer une famille": one of the dossier's client families gets a new name on
-// every client that carries it.
+// "Renommer une famille": one of the dossier's client (or article) families gets a new
+// name on every client (or article) that carries it.
 class TFicheDetailFamille : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TFicheDetailFamille(QWidget *parent = nullptr);
+    enum Genre { Clients, Articles };
+
+    explicit TFicheDetailFamille(Genre genre = Clients, QWidget *parent = nullptr);
 
     QListWidget *ListeFamilles = nullptr;
     QLineEdit *NouveauNom = nullptr;
@@ -22,7 +24,9 @@ public:
 
 private:
     void valider();
+
+    Genre m_genre;
 };
 
 // Opens the window; true when a family was renamed.
-bool AfficherFicheDetailFamille();
+bool AfficherFicheDetailFamille(TFicheDetailFamille::Genre genre = TFicheDetailFamille::Clients);

@@ -1,6 +1,7 @@
 #include "company/ui/FicheSaisieListeArticle.h"
 
 #include "common/ui/SynchroDetail.h"
+#include "company/ui/FicheDetailFamille.h"
 
 #include "common/Messages.h"
 #include "common/ui/Grille.h"
@@ -360,8 +361,7 @@ void TFicheSaisieListeArticle::Supprimer()
 
 void TFicheSaisieListeArticle::RenommerFamille()
 {
-    TFicheDetailFamilleArticle fiche(this);
-    if (fiche.exec() == QDialog::Accepted)
+    if (AfficherFicheDetailFamille(TFicheDetailFamille::Articles))
         Charger();
 }
 
@@ -409,60 +409,6 @@ void TFicheSaisieListeArticle::reject()
     if (!m_synchro->ResoudreModifications())
         return;
     QDialog::reject();
-}
-
-// --- family rename -----------------------------------------------------------------
-
-TFicheDetailFamilleArticle::TFicheDetailFamilleArticle(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("TFicheDetailFamilleArticle"));
-    setWindowTitle(QStringLiteral("Renommer une famille"));
-    auto *principal = new QVBoxLayout(this);
-
-    ListeFamilles = new QListWidget(this);
-    ListeFamilles->setObjectName(QStringLiteral("ListeFamilles"));
-    ListeFamilles->addItems(DataMod().RecupererListeFamilleArticle(true));
-    auto *libelleListe = new QLabel(QStringLiteral("Famille à renommer"), this);
-    libelleListe->setBuddy(ListeFamilles);
-    principal->addWidget(libelleListe);
-    principal->addWidget(ListeFamilles, 1);
-
-    NouveauNom = new QLineEdit(this);
-    NouveauNom->setObjectName(QStringLiteral("NouveauNom"));
-    auto *libelleNom = new QLabel(QStringLiteral("Nouveau nom"), this);
-    libelleNom->setBuddy(NouveauNom);
-    principal->addWidget(libelleNom);
-    principal->addWidget(NouveauNom);
-
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    BoutonValider = new QPushButton(QStringLiteral("Valider"), this);
-    BoutonValider->setObjectName(QStringLiteral("BoutonValider"));
-    BoutonValider->setDefault(true);
-    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
-    BoutonAnnuler->setAutoDefault(false);
-    boutons->addWidget(BoutonValider);
-    boutons->addWidget(BoutonAnnuler);
-    principal->addLayout(boutons);
-
-    // Nothing can be renamed before a family is chosen.
-    BoutonValider->setEnabled(false);
-    connect(ListeFamilles, &QListWidget::currentTextChanged, this, [this](const QString &famille) {
-        BoutonValider->setEnabled(ListeFamilles->currentItem() != nullptr);
-        NouveauNom->setText(famille);
-    });
-    connect(BoutonValider, &QPushButton::clicked, this, &TFicheDetailFamilleArticle::valider);
-    connect(BoutonAnnuler, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TFicheDetailFamilleArticle::valider()
-{
-    const QListWidgetItem *famille = ListeFamilles->currentItem();
-    if (!famille)
-        return;
-    DataMod().RenommerFamilleArticle(famille->text(), NouveauNom->text());
-    accept();
 }
 
 // --- selection window --------------------------------------------------------------

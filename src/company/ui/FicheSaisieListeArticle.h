@@ -79,23 +79,6 @@ private:
     std::unique_ptr<TSynchroDetail> m_synchro;
 };
 
-// "Renommer une famille" on the article families.
-class TFicheDetailFamilleArticle : public QDialog
-{
-    Q_OBJECT
-
-public:
-    explicit TFicheDetailFamilleArticle(QWidget *parent = nullptr);
-
-    QListWidget *ListeFamilles = nullptr;
-    QLineEdit *NouveauNom = nullptr;
-    QPushButton *BoutonValider = nullptr;
-    QPushButton *BoutonAnnuler = nullptr;
-
-private:
-    void valider();
-};
-
 // "Sélectionner un ou plusieurs articles": the article list without the detail pane
 // and the tabs, to pick articles by their check boxes or the selected row.
 class TFicheSaisieListeArticleSimple : public QDialog

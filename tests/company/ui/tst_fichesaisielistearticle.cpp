@@ -4,6 +4,7 @@
 #include "company/Article.h"
 #include "company/Entreprise.h"
 #include "company/ui/FicheSaisieArticle.h"
+#include "company/ui/FicheDetailFamille.h"
 #include "company/ui/FicheSaisieListeArticle.h"
 
 #include <QApplication>
@@ -298,7 +299,7 @@ private slots:
         TFicheSaisieListeArticle liste;
         liste.Charger();
         QTimer::singleShot(0, [] {
-            auto *f = qobject_cast<TFicheDetailFamilleArticle *>(QApplication::activeModalWidget());
+            auto *f = qobject_cast<TFicheDetailFamille *>(QApplication::activeModalWidget());
             QVERIFY(f);
             QVERIFY(!f->BoutonValider->isEnabled());
             const QList<QListWidgetItem *> items = f->ListeFamilles->findItems(QStringLiteral("Menuiserie"), Qt::MatchExactly);
