@@ -1,5 +1,6 @@
 #include "company/ui/FicheSaisieListeArticle.h"
 
+#include "common/ui/BarreRecherche.h"
 #include "common/ui/SynchroDetail.h"
 #include "company/ui/FicheDetailFamille.h"
 
@@ -30,7 +31,6 @@
 namespace {
 
 // From this many rows on, the search runs only when asked.
-constexpr int SeuilRechercheDifferee = 500;
 
 QList<ColonneGrille> colonnesArticles()
 {
@@ -74,58 +74,6 @@ int premiereLigneVisible(const TGrille &grille)
     const QList<int> visibles = grille.proxy().lignesEnOrdre();
     return visibles.isEmpty() ? -1 : visibles.first();
 }
-
-// The search box: each change filters at once while the list is short; a long list
-// is filtered on the bold "GO" button, on Enter or when the box is left.
-QWidget *creerRecherche(TGrille &grille, QLineEdit *&texte, QPushButton *&go, QWidget *parent)
-{
-    auto *barre = new QWidget(parent);
-    auto *disposition = new QHBoxLayout(barre);
-    disposition->setContentsMargins(0, 0, 0, 0);
-    texte = new QLineEdit(barre);
-    texte->setObjectName(QStringLiteral("Recherche"));
-    texte->setClearButtonEnabled(true);
-    auto *libelle = new QLabel(QStringLiteral("Recherche"), barre);
-    libelle->setBuddy(texte);
-    go = new QPushButton(barre);
-    go->setObjectName(QStringLiteral("BoutonGO"));
-    go->setAutoDefault(false);
-    disposition->addWidget(libelle);
-    disposition->addWidget(texte, 1);
-    disposition->addWidget(go);
-
-    TModeleGrille &m = grille.modele();
-    QLineEdit *t = texte;
-    const auto appliquer = [&m, t] { m.rechercher(t->text()); };
-    QObject::connect(texte, &QLineEdit::textChanged, barre, [&m, appliquer] {
-        if (m.nombreLignes() < SeuilRechercheDifferee)
-            appliquer();
-    });
-    QObject::connect(texte, &QLineEdit::editingFinished, barre, [&m, appliquer] {
-        if (m.nombreLignes() >= SeuilRechercheDifferee)
-            appliquer();
-    });
-    QObject::connect(go, &QPushButton::clicked, barre, appliquer);
-    return barre;
-}
-
-// After the rows were refilled: the button's look, then the current text applied.
-void actualiserRecherche(TGrille &grille, QLineEdit *texte, QPushButton *go)
-{
-    const bool differe = grille.modele().nombreLignes() >= SeuilRechercheDifferee;
-    QFont f = go->font();
-    f.setBold(differe);
-    go->setFont(f);
-    if (differe) {
-        go->setIcon(QIcon());
-        go->setText(QStringLiteral("GO"));
-    } else {
-        go->setText(QString());
-        go->setIcon(go->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    }
-    grille.modele().rechercher(texte->text());
-}
-
 
 } // namespace
 
@@ -183,7 +131,10 @@ void TFicheSaisieListeArticle::construire()
     Grille = new TGrille(colonnesArticles(), QStringLiteral("TableauArticle"), pageArticles);
     Grille->setObjectName(QStringLiteral("Grille"));
     Grille->vue().definirColonneCoche(ColArticleSel);
-    gauche->addWidget(creerRecherche(*Grille, Recherche, BoutonGO, pageArticles));
+    BarreRecherche = new TBarreRecherche(*Grille, pageArticles);
+    Recherche = BarreRecherche->Texte;
+    BoutonGO = BarreRecherche->BoutonGO;
+    gauche->addWidget(BarreRecherche);
     gauche->addWidget(Grille, 1);
 
     Fiche = new TFicheSaisieArticle(pageArticles);
@@ -294,7 +245,7 @@ void TFicheSaisieListeArticle::Charger()
         QScopedValueRollback garde(m_synchro->Suspendu, true);
         chargerArticles(Grille->modele());
     }
-    actualiserRecherche(*Grille, Recherche, BoutonGO);
+    BarreRecherche->Actualiser();
     m_synchro->AfficherPremiere();
 }
 
@@ -424,7 +375,10 @@ TFicheSaisieListeArticleSimple::TFicheSaisieListeArticleSimple(QWidget *parent) 
     Grille->setObjectName(QStringLiteral("Grille"));
     Grille->vue().definirColonneCoche(ColArticleSel);
     AppliquerLargeurs(*Grille, LireLargeursColonnes(QStringLiteral("TableauArticle")));
-    principal->addWidget(creerRecherche(*Grille, Recherche, BoutonGO, this));
+    BarreRecherche = new TBarreRecherche(*Grille, this);
+    Recherche = BarreRecherche->Texte;
+    BoutonGO = BarreRecherche->BoutonGO;
+    principal->addWidget(BarreRecherche);
     principal->addWidget(Grille, 1);
 
     auto *boutons = new QHBoxLayout;
@@ -449,7 +403,7 @@ TFicheSaisieListeArticleSimple::TFicheSaisieListeArticleSimple(QWidget *parent) 
 void TFicheSaisieListeArticleSimple::Charger()
 {
     chargerArticles(Grille->modele());
-    actualiserRecherche(*Grille, Recherche, BoutonGO);
+    BarreRecherche->Actualiser();
     const int premiere = premiereLigneVisible(*Grille);
     if (premiere >= 0)
         Grille->selectionnerLigne(premiere);

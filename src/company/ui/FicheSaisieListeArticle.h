@@ -12,6 +12,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class TFicheSaisieArticle;
+class TBarreRecherche;
 class TGrille;
 class TSynchroDetail;
 
@@ -44,7 +45,8 @@ public:
     QTabWidget *Onglets = nullptr;
     TGrille *Grille = nullptr;
     TFicheSaisieArticle *Fiche = nullptr;
-    QLineEdit *Recherche = nullptr;
+    TBarreRecherche *BarreRecherche = nullptr;
+    QLineEdit *Recherche = nullptr; // its text box
     QPushButton *BoutonGO = nullptr;
     QPushButton *BoutonNouveau = nullptr;
     QPushButton *BoutonDupliquer = nullptr;
@@ -94,7 +96,8 @@ public:
     ArrayArticle ArticlesChoisis() const;
 
     TGrille *Grille = nullptr;
-    QLineEdit *Recherche = nullptr;
+    TBarreRecherche *BarreRecherche = nullptr;
+    QLineEdit *Recherche = nullptr; // its text box
     QPushButton *BoutonGO = nullptr;
     QPushButton *BoutonAjouter = nullptr;
     QPushButton *BoutonAnnuler = nullptr;
