@@ -156,12 +156,6 @@ const std::vector<Colonne<F>> &TFacture::Colonnes()
     return c;
 }
 
-TFacture::Etapes &TFacture::EtapesSauvegarde()
-{
-    static Etapes etapes;
-    return etapes;
-}
-
 TFacture::TFacture()
 {
     TDataMod &dm = DataMod();
@@ -347,10 +341,9 @@ void TFacture::RecupererEcheances()
 
 bool TFacture::Sauvegarder()
 {
-    Etapes &etapes = EtapesSauvegarde();
     CalculerTotal(false);
-    if (Data.TypeFacture != TypeFactureAcompte && etapes.verifierEcheancier)
-        etapes.verifierEcheancier(*this);
+    if (Data.TypeFacture != TypeFactureAcompte)
+        Verifier();
 
     // The whole save is one unit: a statement that fails leaves the stored document
     // as it was, and the identifiers given meanwhile are taken back.
@@ -405,16 +398,7 @@ bool TFacture::Sauvegarder()
         const auto initialiser = [&](TEcheance &e, bool modeReglement) {
             if (!ok)
                 return;
-            // The instalment belongs to this document whatever else the schedule copies into it.
-            qint64 &lien = Data.TypeFacture == TypeDevis ? e.Data.REF_Devis
-                : Data.TypeFacture == TypeFactureAcompte ? e.Data.REF_FactureAcompte
-                                                         : e.Data.REF_Facture;
-            if (lien == 0)
-                lien = Data.Id;
-            if (e.Data.REF_Client == 0)
-                e.Data.REF_Client = Data.REF_Client;
-            if (etapes.initialiserEcheance)
-                etapes.initialiserEcheance(*this, e, modeReglement);
+            InitialiserEcheance(e, modeReglement);
             noter(e.Sauvegarder());
         };
         for (auto &e : EcheancesInitiales)
@@ -538,9 +522,8 @@ void TFacture::supprimerEcheances()
                 continue;
             }
             e->Data.REF_FactureAcompte = 0;
-            if (EtapesSauvegarde().deregler)
-                EtapesSauvegarde().deregler(*e);
-            else
+            // A refused unsettling still loses its link to the deleted deposit invoice.
+            if (!e->Regler(false, true, false, TDateTime()))
                 sauver(*e);
         }
     }

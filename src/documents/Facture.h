@@ -253,16 +253,44 @@ public:
     static void RelireNumeros();
 
     // --- schedules --------------------------------------------------------------
-
-    // Hooks of the later steps of a save: the schedule check, the instalment
-    // initialisation, unsettling. Installed by the parts that own them.
-    struct Etapes
-    {
-        std::function<void(TFacture &)> verifierEcheancier;
-        std::function<void(TFacture &, TEcheance &, bool initModeReglement)> initialiserEcheance;
-        std::function<void(TEcheance &)> deregler; // unsettles and saves an instalment
-    };
-    static Etapes &EtapesSauvegarde();
+    // Links an instalment to this document before it is saved: the document's reference
+    // for its type, client, name, client's bank, number and issue date; with
+    // InitModeReglement the document's payment mode too.
+    void InitialiserEcheance(TEcheance &fEcheance, bool InitModeReglement);
+    // Sets the instalment's reference column for this document's type to its Id.
+    void ChangerRef(TEcheance &fEcheance);
+    // Brings the list's total to MontantTotal: the difference is spread over the unsettled
+    // instalments in whole currency units, the last one taking the rest; settled ones never
+    // change. With none unsettled a new instalment of that type carries the difference.
+    void AjusterEcheances(ArrayEcheance &ListeEcheance, Currency MontantTotal, int TypeEcheance);
+    // The schedule check of every save: planned, due and deposit instalments kept equal
+    // in total to what they stand for.
+    void Verifier();
+    // The instalments due: new copies of the planned ones (done once, at validation).
+    void GenererEcheancesNormales();
+    // The first deposit instalment, made when there is none; with voir the outstanding
+    // instalments list shows it.
+    TEcheance *CreerEcheanceAcompte(bool voir);
+    // Sets this credit note off against the credited document's unsettled instalments
+    // under one multiple-settlement number, then saves both.
+    void AnnulerEcheances(TFacture &fFactureRef);
+    // At least one deposit instalment, all settled.
+    bool AcomptesReglees() const;
+    bool AuMoins1AcompteReglee() const;
+    // Shifts the planned schedule by a number of days; a monthly chain is rebuilt from its
+    // moved first date.
+    void DecalageEcheance(int jours);
+    // After the planned schedule window: the due date follows the first instalment (a
+    // single one always, several after the question). True when DateValidite changed.
+    bool DecalageEcheanceFacture(TDateTime anciennePremiereDate);
+    // After the user changed DateValidite: the planned schedule follows (a single
+    // instalment always, several after the question). mrOui when the schedule was shifted
+    // (the editor then reopens the schedule window), mrAnnuler when the new date is to be
+    // refused, mrNon otherwise.
+    int AjusterEcheancesInitiales(TDateTime ancienneDateValidite);
+    // The date of an instalment made without one: DateValidite, or when it is empty the
+    // due date the payment mode gives from the issue date.
+    TDateTime DateEcheanceParDefaut() const;
 
 private:
     void supprimerEcheances();

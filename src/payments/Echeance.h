@@ -53,6 +53,14 @@ public:
     QString getDebugLog() const;
     // The label of its kind in the instalment lists ("-     Echéance", " [C]" when locked).
     QString LibelleType() const;
+
+    // Settles (Etat true) or unsettles the instalment, with every consequence on its
+    // document (amount still due, state), on the deposit invoice of a deposit and on the
+    // remittance slip holding it: the one way a settlement changes. Sauvergarde saves the
+    // document and the instalment; MiseAJour refreshes the document's row in the invoice
+    // list; a DateReglement of 0 means today. False when refused or impossible: the
+    // instalment's settled state is then as it was.
+    bool Regler(bool Etat, bool Sauvergarde, bool MiseAJour, TDateTime DateReglement);
 };
 
 using ArrayEcheance = std::vector<std::unique_ptr<TEcheance>>;

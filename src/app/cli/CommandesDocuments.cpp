@@ -1,5 +1,6 @@
 // Documents: document add, show, list, delete.
 #include "app/cli/Cli.h"
+#include "app/cli/CommandesEcheances.h"
 
 #include "company/Article.h"
 #include "company/Client.h"
@@ -201,6 +202,8 @@ int cmdDocument(const ContexteCli &ctx)
                                          "list DOSSIER [--type M --etat M --from D --to D] | delete DOSSIER (--id N | NUMERO)");
     if (a.size() < 2)
         return ErreurUsage(usage);
+    if (a[0] == QLatin1String("schedule"))
+        return CommandeEcheancierDocument(ctx);
     OptionsCli options;
     if (!LireOptions(a.mid(1), {QStringLiteral("id"), QStringLiteral("type"), QStringLiteral("etat"), QStringLiteral("from"),
                                 QStringLiteral("to")},

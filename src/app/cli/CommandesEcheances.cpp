@@ -1,0 +1,314 @@
+// Instalments: echeance list, regler, deregler; and the planned schedule of a document
+// (document schedule, dispatched from the document command).
+#include "app/cli/CommandesEcheances.h"
+
+#include "common/Nombres.h"
+#include "company/Client.h"
+#include "company/ListesReference.h"
+#include "documents/Facture.h"
+#include "payments/Echeance.h"
+#include "storage/DataMod.h"
+#include "storage/EnregistrementJson.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+// "AAAA-MM-JJ" or "JJ/MM/AAAA"; false for anything else.
+bool lireDate(const QString &texte, TDateTime &date)
+{
+    QDate d = QDate::fromString(texte, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        d = QDate::fromString(texte, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        return false;
+    date = TDateTime::fromDate(d);
+    return true;
+}
+
+QJsonObject echeanceJson(const TEcheance &e)
+{
+    QJsonObject o = EnregistrementEnJson(e.Data, TEcheance::Colonnes());
+    o.insert(QStringLiteral("ClientEmail"), e.Data.ClientEmail);
+    o.insert(QStringLiteral("ClientTelephone"), e.Data.ClientTelephone);
+    o.insert(QStringLiteral("Libelle"), e.LibelleType());
+    return o;
+}
+
+QString libelleKind(const TEcheance &e)
+{
+    switch (e.Data.TypeEcheance) {
+    case EcheanceAcompteDevis: return QStringLiteral("Acompte (devis en cours)");
+    case EcheanceInitiale: return QStringLiteral("Echéancier de départ");
+    case EcheanceAcompte: return QStringLiteral("Acompte");
+    case EcheanceNormale: return QStringLiteral("Echéance");
+    case EcheanceEcart: return QStringLiteral("Ecart de règlement");
+    case EcheanceLitige: return QStringLiteral("Litige");
+    default: return QStringLiteral("Type %1").arg(e.Data.TypeEcheance);
+    }
+}
+
+QString ligneTexte(const TEcheance &e)
+{
+    const RDataEcheance &d = e.Data;
+    QString etat = d.EcheanceReglee ? QStringLiteral("réglée le %1").arg(d.DateReglement.isZero() ? QStringLiteral("?") : DateTexte(d.DateReglement))
+                                    : QStringLiteral("à régler");
+    if (d.VerrouCompta)
+        etat += QStringLiteral(" [C]");
+    return QStringLiteral("%1  %2  %3  %4  %5  %6  %7\n")
+        .arg(d.Id)
+        .arg(libelleKind(e), DateTexte(d.DateEcheance), MontantTexte(d.Montant), etat, d.NumeroFacture, d.ClientNom);
+}
+
+// The document of an instalment, read again for its state after a change.
+QJsonObject etatDocumentJson(const TEcheance &e)
+{
+    const qint64 id = e.Data.REF_Facture != 0 ? e.Data.REF_Facture : e.Data.REF_Devis;
+    const auto f = id != 0 ? RecupererFacture(id) : nullptr;
+    if (!f)
+        return {};
+    return {{QStringLiteral("Id"), f->Data.Id},
+            {QStringLiteral("Numero"), f->Data.Numero},
+            {QStringLiteral("TypeFacture"), f->Data.TypeFacture},
+            {QStringLiteral("Etat"), f->Data.Etat},
+            {QStringLiteral("ResteAPayer"), f->Data.ResteAPayer.toDouble()}};
+}
+
+int cmdEcheance(const ContexteCli &ctx)
+{
+    const QString usage = QStringLiteral("usage : quillet-cli echeance list DOSSIER [--client CODE] [--facture NUMERO] [--type MASQUE] | "
+                                         "echeance regler DOSSIER ID [--date DATE] | echeance deregler DOSSIER ID");
+    const QStringList &a = ctx.arguments;
+    if (a.size() < 2)
+        return ErreurUsage(usage);
+    const QString action = a[0];
+    OptionsCli options;
+    QStringList connues;
+    if (action == QLatin1String("list"))
+        connues = {QStringLiteral("client"), QStringLiteral("facture"), QStringLiteral("type")};
+    else if (action == QLatin1String("regler"))
+        connues = {QStringLiteral("date")};
+    else if (action != QLatin1String("deregler"))
+        return ErreurUsage(usage);
+    if (!LireOptions(a.mid(1), connues, options))
+        return 2;
+    const QStringList &p = options.positionnels;
+    if ((action == QLatin1String("list") && p.size() != 1) || (action != QLatin1String("list") && p.size() != 2))
+        return ErreurUsage(usage);
+
+    int masque = 0;
+    bool typeDonne = false;
+    if (options.contient(QStringLiteral("type"))) {
+        bool ok = false;
+        masque = options.valeur(QStringLiteral("type")).toInt(&ok);
+        if (!ok)
+            return ErreurUsage(QStringLiteral("--type attend un masque entier (1 départ, 2 acompte, 4 échéance, 8 écart, 16 litige ; "
+                                              "+32 réglées seulement, négatif non réglées seulement)."));
+        typeDonne = true;
+    }
+    qint64 idEcheance = 0;
+    if (action != QLatin1String("list")) {
+        bool ok = false;
+        idEcheance = p[1].toLongLong(&ok);
+        if (!ok || idEcheance <= 0)
+            return ErreurUsage(QStringLiteral("identifiant d'échéance illisible : « %1 ».").arg(p[1]));
+    }
+    TDateTime date;
+    if (options.contient(QStringLiteral("date")) && !lireDate(options.valeur(QStringLiteral("date")), date))
+        return ErreurUsage(QStringLiteral("date illisible pour --date : « %1 » (attendu AAAA-MM-JJ ou JJ/MM/AAAA).")
+                               .arg(options.valeur(QStringLiteral("date"))));
+
+    if (const int r = OuvrirDossierAJour(p[0]))
+        return r;
+    struct Fermeture { ~Fermeture() { DataMod().Deconnecter(); } } fermeture;
+    ChargerListeTVA();
+    ChargerListeModeReglement();
+
+    if (action == QLatin1String("list")) {
+        Conditions c;
+        if (options.contient(QStringLiteral("client"))) {
+            const auto client = RecupererClient(options.valeur(QStringLiteral("client")));
+            if (!client)
+                return ErreurUsage(QStringLiteral("client inconnu « %1 ».").arg(options.valeur(QStringLiteral("client"))));
+            AjouterCondition(c, ClauseSQL(QStringLiteral("ECHEANCE.REF_Client = ?"), {client->Data.Id}));
+        }
+        if (options.contient(QStringLiteral("facture"))) {
+            const auto f = RecupererFacture(options.valeur(QStringLiteral("facture")));
+            if (!f)
+                return ErreurUsage(QStringLiteral("document introuvable : « %1 ».").arg(options.valeur(QStringLiteral("facture"))));
+            const QString colonne = f->Data.TypeFacture == TypeDevis ? QStringLiteral("REF_Devis")
+                : f->Data.TypeFacture == TypeFactureAcompte          ? QStringLiteral("REF_FactureAcompte")
+                                                                     : QStringLiteral("REF_Facture");
+            AjouterCondition(c, ClauseSQL(QStringLiteral("ECHEANCE.") + colonne + QStringLiteral(" = ?"), {f->Data.Id}));
+        }
+        if (typeDonne) {
+            const QString filtre = TDataMod::RecupererFiltreEcheanceType(masque);
+            if (!filtre.isEmpty())
+                AjouterCondition(c, ClauseSQL(filtre));
+        }
+        const ArrayEcheance liste = ChargerEcheances(
+            ClauseSQL(QStringLiteral("Select ECHEANCE.*, Client.Email, Client.Telephone from ECHEANCE "
+                                     "left Join Client on ECHEANCE.REF_Client=Client.id"))
+            + ConstruireWhere(c) + ClauseSQL(" order by ECHEANCE.DateEcheance, ECHEANCE.Id"));
+        if (ctx.json) {
+            QJsonArray t;
+            for (const auto &e : liste)
+                t.append(echeanceJson(*e));
+            SortieJson({{QStringLiteral("echeances"), t}});
+        } else {
+            QString t;
+            for (const auto &e : liste)
+                t += ligneTexte(*e);
+            SortieTexte(t.isEmpty() ? QStringLiteral("aucune échéance") : t);
+        }
+        return 0;
+    }
+
+    auto e = TEcheance::ChargerUn(ClauseSQL(QStringLiteral("Select * from ECHEANCE where Id = ?"), {idEcheance}));
+    if (!e)
+        return ErreurUsage(QStringLiteral("échéance introuvable : %1.").arg(idEcheance));
+    const bool regler = action == QLatin1String("regler");
+    if (e->Data.EcheanceReglee == regler && !(regler && options.contient(QStringLiteral("date"))))
+        return ErreurEchec(regler ? QStringLiteral("l'échéance %1 est déjà réglée.").arg(idEcheance)
+                                  : QStringLiteral("l'échéance %1 n'est pas réglée.").arg(idEcheance));
+    if (e->Data.TypeEcheance == EcheanceInitiale)
+        return ErreurEchec(QStringLiteral("l'échéance %1 appartient à l'échéancier de départ : elle ne se règle pas.").arg(idEcheance));
+    if (!e->Regler(regler, true, true, date))
+        return ErreurEchec(regler ? QStringLiteral("le règlement a été refusé : rien n'a changé.")
+                                  : QStringLiteral("le déréglement a été refusé : rien n'a changé."));
+    const QJsonObject document = etatDocumentJson(*e);
+    if (ctx.json) {
+        SortieJson({{QStringLiteral("echeance"), echeanceJson(*e)}, {QStringLiteral("document"), document}});
+    } else {
+        QString t = regler ? QStringLiteral("échéance %1 réglée le %2.").arg(idEcheance).arg(DateTexte(e->Data.DateReglement))
+                           : QStringLiteral("échéance %1 déréglée.").arg(idEcheance);
+        if (!document.isEmpty())
+            t += QStringLiteral("\ndocument %1 : état %2, reste à payer %3.")
+                     .arg(document.value(QStringLiteral("Numero")).toString())
+                     .arg(document.value(QStringLiteral("Etat")).toInt())
+                     .arg(MontantTexte(Currency::fromDouble(document.value(QStringLiteral("ResteAPayer")).toDouble())));
+        SortieTexte(t);
+    }
+    return 0;
+}
+
+const bool enregistre = [] {
+    EnregistrerCommande({QStringLiteral("echeance"), QStringLiteral("echeance list|regler|deregler DOSSIER ..."),
+                         QStringLiteral("liste, règle ou dérègle des échéances"),
+                         QStringLiteral("echeance list DOSSIER [--client CODE] [--facture NUMERO] [--type MASQUE]\n"
+                                        "        les échéances (tous leurs champs avec --json) ; MASQUE : somme de 1 départ,\n"
+                                        "        2 acompte, 4 échéance, 8 écart, 16 litige ; +32 réglées seulement,\n"
+                                        "        négatif non réglées seulement\n"
+                                        "echeance regler DOSSIER ID [--date AAAA-MM-JJ]   règle l'échéance (aujourd'hui par défaut)\n"
+                                        "        et met à jour le reste à payer et l'état du document\n"
+                                        "echeance deregler DOSSIER ID                     dérègle l'échéance (--yes confirme\n"
+                                        "        la sortie d'un bordereau)\n"
+                                        "document schedule DOSSIER NUMERO --json FICHIER|-   l'échéancier de départ : tableau de\n"
+                                        "        {DateEcheance, Montant[, REF_ModeReglement]} totalisant le net à payer"),
+                         cmdEcheance});
+    return true;
+}();
+
+} // namespace
+
+int CommandeEcheancierDocument(const ContexteCli &ctx)
+{
+    const QString usage = QStringLiteral("usage : quillet-cli document schedule DOSSIER NUMERO --json FICHIER|-");
+    const QStringList &a = ctx.arguments;
+    OptionsCli options;
+    if (!LireOptions(a.mid(1), {}, options))
+        return 2;
+    const QStringList &p = options.positionnels;
+    if (p.size() != 3 || !ctx.json)
+        return ErreurUsage(usage);
+    QJsonDocument entree;
+    if (!LireEntreeJson(p[2], entree))
+        return 2;
+    QJsonArray lignes;
+    if (entree.isArray())
+        lignes = entree.array();
+    else if (entree.isObject() && entree.object().value(QStringLiteral("Echeances")).isArray())
+        lignes = entree.object().value(QStringLiteral("Echeances")).toArray();
+    else
+        return ErreurUsage(QStringLiteral("attendu un tableau d'échéances (ou un objet avec Echeances) : "
+                                          "[{\"DateEcheance\": \"AAAA-MM-JJ\", \"Montant\": 100.0}, ...]."));
+    ArrayEcheance echeances;
+    for (int i = 0; i < lignes.size(); ++i) {
+        if (!lignes[i].isObject())
+            return ErreurUsage(QStringLiteral("échéance %1 : attendu un objet. Rien n'a été enregistré.").arg(i + 1));
+        const QJsonObject o = lignes[i].toObject();
+        if (!o.contains(QStringLiteral("DateEcheance")) || !o.contains(QStringLiteral("Montant")))
+            return ErreurUsage(QStringLiteral("échéance %1 : DateEcheance et Montant sont attendus. Rien n'a été enregistré.").arg(i + 1));
+        auto e = std::make_unique<TEcheance>();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            QString erreur;
+            if (it.key() != QLatin1String("DateEcheance") && it.key() != QLatin1String("Montant")
+                && it.key() != QLatin1String("REF_ModeReglement"))
+                erreur = QStringLiteral("seuls DateEcheance, Montant et REF_ModeReglement se donnent.");
+            else
+                DefinirDepuisJson(e->Data, TEcheance::Colonnes(), it.key(), it.value(), erreur);
+            if (!erreur.isEmpty())
+                return ErreurUsage(QStringLiteral("échéance %1 : %2 Rien n'a été enregistré.").arg(i + 1).arg(erreur));
+        }
+        if (e->Data.DateEcheance.isZero())
+            return ErreurUsage(QStringLiteral("échéance %1 : date illisible. Rien n'a été enregistré.").arg(i + 1));
+        echeances.push_back(std::move(e));
+    }
+
+    if (const int r = OuvrirDossierAJour(p[0]))
+        return r;
+    struct Fermeture { ~Fermeture() { DataMod().Deconnecter(); } } fermeture;
+    ChargerListeTVA();
+    ChargerListeModeReglement();
+    auto f = RecupererFacture(p[1]);
+    if (!f)
+        return ErreurUsage(QStringLiteral("document introuvable : « %1 ».").arg(p[1]));
+    if (!f->Modifiable())
+        return ErreurEchec(QStringLiteral("le document %1 n'est plus modifiable : son échéancier de départ ne peut pas changer.")
+                               .arg(f->Data.Numero));
+    for (const auto &e : echeances)
+        if (e->Data.REF_ModeReglement != 0 && IndexModeReglement(e->Data.REF_ModeReglement) < 0)
+            return ErreurUsage(QStringLiteral("mode de règlement inconnu (REF_ModeReglement %1). Rien n'a été enregistré.")
+                                   .arg(e->Data.REF_ModeReglement));
+    f->RecupererLignesFacture();
+    f->RecupererEcheances();
+    f->CalculerTotal(f->Data.TypeFacture != TypeDevis);
+    Currency total;
+    for (const auto &e : echeances)
+        total += e->Data.Montant;
+    if (total != f->Data.NetAPayer)
+        return ErreurUsage(QStringLiteral("les échéances totalisent %1 et le net à payer est de %2 : il faut répartir la totalité. "
+                                          "Rien n'a été enregistré.")
+                               .arg(MontantTexte(total), MontantTexte(f->Data.NetAPayer)));
+
+    const TDateTime anciennePremiere = f->EcheancesInitiales.empty() ? TDateTime() : f->EcheancesInitiales.front()->Data.DateEcheance;
+    while (!f->EcheancesInitiales.empty()) {
+        TEcheance *ancienne = f->EcheancesInitiales.front().get();
+        if (ancienne->Data.Id != 0)
+            f->EcheanceASupprimer(ancienne);
+        else
+            f->RetirerEcheanceInitiale(ancienne);
+    }
+    for (auto &e : echeances) {
+        const qint64 mode = e->Data.REF_ModeReglement;
+        f->InitialiserEcheance(*e, true);
+        if (mode != 0)
+            e->Data.REF_ModeReglement = mode;
+        e->Data.TypeEcheance = EcheanceInitiale;
+        f->AddEcheanceInitiale(std::move(e));
+    }
+    // The due date follows the first instalment as in the editor.
+    if (!anciennePremiere.isZero())
+        f->DecalageEcheanceFacture(anciennePremiere);
+    if (!f->Sauvegarder())
+        return ErreurEchec(QStringLiteral("l'enregistrement a échoué (voir Debug.txt)."));
+    QJsonArray t;
+    for (const auto &e : f->EcheancesInitiales)
+        t.append(EnregistrementEnJson(e->Data, TEcheance::Colonnes()));
+    SortieJson({{QStringLiteral("Numero"), f->Data.Numero},
+                {QStringLiteral("DateValidite"), f->Data.DateValidite.toSqlText()},
+                {QStringLiteral("NetAPayer"), f->Data.NetAPayer.toDouble()},
+                {QStringLiteral("Initiales"), t}});
+    return 0;
+}
