@@ -220,6 +220,31 @@ private slots:
         QCOMPARE(etatFacture(id), apres);
     }
 
+    // Settling the settlement difference closes the invoice it was made for.
+    void ecartRegle()
+    {
+        MessagesDeTest m;
+        const qint64 id = documentAvecEcheances(TypeFactureNormale, EtatValide, QStringLiteral("300"), {QStringLiteral("300")});
+        auto f = RecupererFacture(id);
+        f->RecupererEcheances();
+        f->RecupererLignesFacture();
+        QVERIFY(f->EcheancesNormales.front()->Regler(true, true, false, TDateTime()));
+        f->RecupererEcheances();
+        f->EcheancesNormales.front()->Data.Montant = M(QStringLiteral("290"));
+        auto ecart = std::make_unique<TEcheance>();
+        ecart->Data.TypeEcheance = EcheanceEcart;
+        f->EcheanceErreur = std::move(ecart);
+        QVERIFY(f->Sauvegarder());
+        QCOMPARE(etatFacture(id), QStringLiteral("2|10"));
+        auto e = ChargerEcheances(ClauseSQL(QStringLiteral("Select * from ECHEANCE where TypeEcheance = 8")));
+        QCOMPARE(e.size(), size_t(1));
+        QCOMPARE(e.front()->Data.Montant, M(QStringLiteral("10")));
+        QVERIFY(e.front()->Regler(true, true, false, TDateTime()));
+        QCOMPARE(etatFacture(id), QStringLiteral("4|0"));
+        QVERIFY(e.front()->Regler(false, true, false, TDateTime()));
+        QCOMPARE(etatFacture(id), QStringLiteral("2|10"));
+    }
+
     // Without saving, only the instalment changes: the caller saves its own copy.
     void sansSauvegarde()
     {

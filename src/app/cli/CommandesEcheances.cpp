@@ -174,6 +174,8 @@ int cmdEcheance(const ContexteCli &ctx)
                                   : QStringLiteral("l'échéance %1 n'est pas réglée.").arg(idEcheance));
     if (e->Data.TypeEcheance == EcheanceInitiale)
         return ErreurEchec(QStringLiteral("l'échéance %1 appartient à l'échéancier de départ : elle ne se règle pas.").arg(idEcheance));
+    if (e->Data.TypeEcheance == EcheanceAcompteDevis)
+        return ErreurEchec(QStringLiteral("l'acompte %1 est celui d'un devis en cours : il se règle à l'acceptation du devis.").arg(idEcheance));
     if (!e->Regler(regler, true, true, date))
         return ErreurEchec(regler ? QStringLiteral("le règlement a été refusé : rien n'a changé.")
                                   : QStringLiteral("le déréglement a été refusé : rien n'a changé."));
