@@ -13,20 +13,6 @@ using namespace EcheancesDeTest;
 
 namespace {
 
-std::unique_ptr<TFacture> document(int type, int etat, const QString &montant)
-{
-    auto f = std::make_unique<TFacture>();
-    f->Data.TypeFacture = type;
-    f->Data.Etat = etat;
-    f->Data.Numero = type == TypeDevis ? QStringLiteral("D00001") : QStringLiteral("F00001");
-    f->Data.Nom = QStringLiteral("Dupont");
-    f->Data.DateEmission = J(2026, 1, 15);
-    f->Data.DateValidite = J(2026, 2, 14);
-    f->addLigneFacture(LigneSansTVA(montant));
-    f->EcheancesCharges = true;
-    return f;
-}
-
 void prix(TFacture &f, const QString &montant)
 {
     f.LignesFacture.front()->Data.PrixUnitaire = M(montant);
@@ -105,7 +91,7 @@ private slots:
         QFETCH(QString, total);
         QFETCH(QStringList, apres);
         MessagesDeTest m;
-        auto f = document(TypeFactureNormale, EtatValide, total);
+        auto f = DocumentSansTVA(TypeFactureNormale, EtatValide, total);
         ArrayEcheance liste;
         for (qsizetype i = 0; i < avant.size(); ++i)
             liste.push_back(echeance(EcheanceNormale, avant[i], reglees[i], J(2026, 2, 1)));
@@ -124,7 +110,7 @@ private slots:
     void brouillonSuitSonTotal()
     {
         MessagesDeTest m;
-        auto f = document(TypeFactureNormale, EtatBrouillon, QStringLiteral("120"));
+        auto f = DocumentSansTVA(TypeFactureNormale, EtatBrouillon, QStringLiteral("120"));
         f->AddEcheanceInitiale(echeance(EcheanceInitiale, QStringLiteral("100")));
         QVERIFY(f->Sauvegarder());
         QCOMPARE(Requete(QStringLiteral("select TypeEcheance, Montant, REF_Facture, NumeroFacture, ClientNom from ECHEANCE")),
@@ -137,7 +123,7 @@ private slots:
     void sansDateValiditeLeModeDonneLaDate()
     {
         MessagesDeTest m;
-        auto f = document(TypeFactureNormale, EtatBrouillon, QStringLiteral("90"));
+        auto f = DocumentSansTVA(TypeFactureNormale, EtatBrouillon, QStringLiteral("90"));
         f->Data.DateValidite = TDateTime();
         const int cheque = IndexModeReglementDefaut();
         QVERIFY(cheque >= 0);
@@ -152,7 +138,7 @@ private slots:
     void valideeSuitSonTotal()
     {
         MessagesDeTest m;
-        auto f = document(TypeFactureNormale, EtatValide, QStringLiteral("120"));
+        auto f = DocumentSansTVA(TypeFactureNormale, EtatValide, QStringLiteral("120"));
         for (int i = 0; i < 3; ++i) {
             f->AddEcheanceInitiale(echeance(EcheanceInitiale, QStringLiteral("40")));
             f->AddEcheanceNormale(echeance(EcheanceNormale, QStringLiteral("40"), i < 2));
@@ -180,7 +166,7 @@ private slots:
     void ecartAbsorbeLesChangements()
     {
         MessagesDeTest m;
-        auto f = document(TypeFactureNormale, EtatValide, QStringLiteral("120"));
+        auto f = DocumentSansTVA(TypeFactureNormale, EtatValide, QStringLiteral("120"));
         f->AddEcheanceNormale(echeance(EcheanceNormale, QStringLiteral("100"), true));
         f->EcheanceErreur = echeance(EcheanceEcart, QStringLiteral("20"));
         QVERIFY(f->Sauvegarder());
@@ -204,7 +190,7 @@ private slots:
         QFETCH(QList<bool>, reglees);
         QFETCH(QStringList, apres);
         MessagesDeTest m;
-        auto f = document(TypeDevis, EtatValide, QStringLiteral("1000"));
+        auto f = DocumentSansTVA(TypeDevis, EtatValide, QStringLiteral("1000"));
         f->Data.AcompteMode = 0;
         f->Data.AcompteMontant = M(QStringLiteral("250"));
         for (bool r : reglees)
@@ -234,7 +220,7 @@ private slots:
         QFETCH(int, etat);
         QFETCH(int, typeAcompte);
         MessagesDeTest m;
-        auto f = document(type, etat, QStringLiteral("1000"));
+        auto f = DocumentSansTVA(type, etat, QStringLiteral("1000"));
         f->Data.AcompteMode = 1;
         f->Data.AcompteMontant = M(QStringLiteral("30"));
         QVERIFY(f->Sauvegarder());
@@ -292,7 +278,7 @@ private slots:
         client.Data.Nom = QStringLiteral("Dupont");
         client.Data.NomBanque = QStringLiteral("Crédit Mutuel");
         QVERIFY(client.Sauvegarder());
-        auto f = document(type, EtatBrouillon, QStringLiteral("10"));
+        auto f = DocumentSansTVA(type, EtatBrouillon, QStringLiteral("10"));
         f->AffecterClient(client);
         f->Data.Id = 42;
         f->Data.Nom = QStringLiteral("M. Dupont");
@@ -316,7 +302,7 @@ private slots:
     void genererEcheancesNormales()
     {
         MessagesDeTest m;
-        auto f = document(TypeFactureNormale, EtatBrouillon, QStringLiteral("300"));
+        auto f = DocumentSansTVA(TypeFactureNormale, EtatBrouillon, QStringLiteral("300"));
         f->AddEcheanceInitiale(echeance(EcheanceInitiale, QStringLiteral("100"), false, J(2026, 2, 14)));
         f->AddEcheanceInitiale(echeance(EcheanceInitiale, QStringLiteral("200"), false, J(2026, 3, 14)));
         QVERIFY(f->Sauvegarder());
@@ -364,7 +350,7 @@ private slots:
     void decalageDateFacture()
     {
         MessagesDeTest m;
-        auto f = document(TypeFactureNormale, EtatBrouillon, QStringLiteral("100"));
+        auto f = DocumentSansTVA(TypeFactureNormale, EtatBrouillon, QStringLiteral("100"));
         f->AddEcheanceInitiale(echeance(EcheanceInitiale, QStringLiteral("50"), false, J(2026, 2, 24)));
         f->AddEcheanceInitiale(echeance(EcheanceInitiale, QStringLiteral("50"), false, J(2026, 3, 24)));
         const QString question = QStringLiteral("La date de la première échéance a été modifié,\r\nVoulez-vous décaler la date d'échéance de la facture ?");
@@ -392,7 +378,7 @@ private slots:
     void decalageEcheancesInitiales()
     {
         MessagesDeTest m;
-        auto f = document(TypeFactureNormale, EtatBrouillon, QStringLiteral("100"));
+        auto f = DocumentSansTVA(TypeFactureNormale, EtatBrouillon, QStringLiteral("100"));
         f->AddEcheanceInitiale(echeance(EcheanceInitiale, QStringLiteral("50"), false, J(2026, 2, 14)));
         f->AddEcheanceInitiale(echeance(EcheanceInitiale, QStringLiteral("50"), false, J(2026, 3, 14)));
         const QString question = QStringLiteral("La date d'échéance de la facture a été modifié,\r\nVoulez-vous décaler les dates des échéances ?");
@@ -419,14 +405,14 @@ private slots:
     void avoirImpute()
     {
         MessagesDeTest m;
-        auto facture = document(TypeFactureNormale, EtatValide, QStringLiteral("200"));
+        auto facture = DocumentSansTVA(TypeFactureNormale, EtatValide, QStringLiteral("200"));
         for (int i = 0; i < 2; ++i) {
             facture->AddEcheanceInitiale(echeance(EcheanceInitiale, QStringLiteral("100")));
             facture->AddEcheanceNormale(echeance(EcheanceNormale, QStringLiteral("100"), false, J(2026, 2 + i, 14)));
         }
         QVERIFY(facture->Sauvegarder());
 
-        auto avoir = document(TypeAvoir, EtatBrouillon, QStringLiteral("-150"));
+        auto avoir = DocumentSansTVA(TypeAvoir, EtatBrouillon, QStringLiteral("-150"));
         avoir->Data.Numero = QStringLiteral("AV00001");
         avoir->Data.REF_FactureOrigine = facture->Data.Id;
         QVERIFY(avoir->Sauvegarder());

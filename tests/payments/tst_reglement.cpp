@@ -18,16 +18,10 @@ namespace {
 qint64 documentAvecEcheances(int type, int etat, const QString &total, const QStringList &echeances,
                              const QString &acompte = QString())
 {
-    TFacture f;
-    f.Data.TypeFacture = type;
-    f.Data.Etat = etat;
+    auto document = DocumentSansTVA(type, etat, total);
+    TFacture &f = *document;
     f.Data.Numero = QStringLiteral("F00001");
-    f.Data.Nom = QStringLiteral("Dupont");
-    f.Data.DateEmission = J(2026, 1, 15);
-    f.Data.DateValidite = J(2026, 2, 14);
     f.Data.AcompteMontant = acompte.isEmpty() ? Currency() : M(acompte);
-    f.addLigneFacture(LigneSansTVA(total));
-    f.EcheancesCharges = true;
     for (const QString &m : echeances) {
         auto i = std::make_unique<TEcheance>();
         i->Data.TypeEcheance = EcheanceInitiale;

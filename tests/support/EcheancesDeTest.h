@@ -41,6 +41,22 @@ inline std::unique_ptr<TLigneFacture> LigneSansTVA(const QString &montant)
     return l;
 }
 
+// A new document of that type and state for "Dupont", issued on 15 January 2026, due on
+// dateValidite, with one line without VAT of the total; its instalments count as loaded.
+inline std::unique_ptr<TFacture> DocumentSansTVA(int type, int etat, const QString &total, TDateTime dateValidite = J(2026, 2, 14))
+{
+    auto f = std::make_unique<TFacture>();
+    f->Data.TypeFacture = type;
+    f->Data.Etat = etat;
+    f->Data.Numero = type == TypeDevis ? QStringLiteral("D00001") : QStringLiteral("F00001");
+    f->Data.Nom = QStringLiteral("Dupont");
+    f->Data.DateEmission = J(2026, 1, 15);
+    f->Data.DateValidite = dateValidite;
+    f->addLigneFacture(LigneSansTVA(total));
+    f->EcheancesCharges = true;
+    return f;
+}
+
 // The rows of a statement on the open dossier: values joined by "|", rows by ";".
 inline QString Requete(const QString &sql)
 {

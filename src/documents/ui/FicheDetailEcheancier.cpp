@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 const QString QuestionSuppression = QStringLiteral("Etes-vous sûr de vouloir supprimer la ligne sélectionnée ?");
@@ -32,6 +34,33 @@ TDateTime dateNouvelleLigne(const TGrille &grille, const TFacture &facture)
         if (const TEcheance *e = m.objet<TEcheance>(l))
             return AvancerMois(1, e->Data.DateEcheance);
     return facture.DateEcheanceParDefaut();
+}
+
+// One row per instalment, each holding a copy of it.
+void remplir(TGrille &grille, const ArrayEcheance &echeances, const std::function<void(int)> &afficher)
+{
+    TModeleGrille &m = grille.modele();
+    auto miseAJour = m.miseAJour();
+    m.vider();
+    for (const auto &e : echeances) {
+        const int ligne = m.ajouterLigne();
+        m.definirObjet(ligne, e->Clone());
+        afficher(ligne);
+    }
+}
+
+// A new row: an instalment of that kind linked to the document, for nothing yet, a month
+// after the last row.
+int ajouterEcheance(TGrille &grille, TFacture &facture, int type)
+{
+    auto e = std::make_unique<TEcheance>();
+    facture.InitialiserEcheance(*e, true);
+    e->Data.TypeEcheance = type;
+    e->Data.Montant = Currency();
+    e->Data.DateEcheance = dateNouvelleLigne(grille, facture);
+    const int ligne = grille.modele().ajouterLigne();
+    grille.modele().definirObjet(ligne, std::move(e));
+    return ligne;
 }
 
 } // namespace
@@ -105,16 +134,7 @@ void TFicheDetailEcheancier::Afficher(TFacture &facture, bool editable)
     m_editable = editable;
     m_supprimees.clear();
     facture.CalculerTotal(false);
-    TModeleGrille &m = Grille->modele();
-    {
-        auto miseAJour = m.miseAJour();
-        m.vider();
-        for (const auto &e : facture.EcheancesInitiales) {
-            const int ligne = m.ajouterLigne();
-            m.definirObjet(ligne, e->Clone());
-            afficherLigne(ligne);
-        }
-    }
+    remplir(*Grille, facture.EcheancesInitiales, [this](int ligne) { afficherLigne(ligne); });
     Grille->vue().setColumnHidden(ColSel, !editable);
     ActiverEditionGrille(*Grille, editable);
     for (QWidget *w : std::initializer_list<QWidget *>{BoutonAjouter, BoutonSupprimer, BoutonRepartir, BoutonValider, LibelleNetAPayer,
@@ -187,15 +207,7 @@ void TFicheDetailEcheancier::AjouterLigne()
 {
     if (!m_facture || !m_editable)
         return;
-    auto e = std::make_unique<TEcheance>();
-    m_facture->InitialiserEcheance(*e, true);
-    e->Data.TypeEcheance = EcheanceInitiale;
-    e->Data.Montant = Currency();
-    e->Data.DateEcheance = dateNouvelleLigne(*Grille, *m_facture);
-    TModeleGrille &m = Grille->modele();
-    const int ligne = m.ajouterLigne();
-    m.definirObjet(ligne, std::move(e));
-    afficherLigne(ligne);
+    afficherLigne(ajouterEcheance(*Grille, *m_facture, EcheanceInitiale));
     CalculerMontants();
 }
 
@@ -330,16 +342,7 @@ void TFicheDetailAcompte::Afficher(TFacture &facture, bool editable)
     m_facture = &facture;
     m_editable = editable;
     m_supprimees.clear();
-    TModeleGrille &m = Grille->modele();
-    {
-        auto miseAJour = m.miseAJour();
-        m.vider();
-        for (const auto &e : facture.EcheancesAcomptes) {
-            const int ligne = m.ajouterLigne();
-            m.definirObjet(ligne, e->Clone());
-            afficherLigne(ligne);
-        }
-    }
+    remplir(*Grille, facture.EcheancesAcomptes, [this](int ligne) { afficherLigne(ligne); });
     ActiverEditionGrille(*Grille, editable);
     for (QPushButton *b : {BoutonAjouter, BoutonSupprimer, BoutonValider})
         b->setVisible(editable);
@@ -394,16 +397,8 @@ void TFicheDetailAcompte::AjouterLigne()
 {
     if (!m_facture || !m_editable)
         return;
-    auto e = std::make_unique<TEcheance>();
-    m_facture->InitialiserEcheance(*e, true);
-    e->Data.TypeEcheance = m_facture->Data.TypeFacture == TypeDevis && m_facture->Data.Etat == EtatBrouillon ? EcheanceAcompteDevis
-                                                                                                            : EcheanceAcompte;
-    e->Data.Montant = Currency();
-    e->Data.DateEcheance = dateNouvelleLigne(*Grille, *m_facture);
-    TModeleGrille &m = Grille->modele();
-    const int ligne = m.ajouterLigne();
-    m.definirObjet(ligne, std::move(e));
-    afficherLigne(ligne);
+    const bool devisEnCours = m_facture->Data.TypeFacture == TypeDevis && m_facture->Data.Etat == EtatBrouillon;
+    afficherLigne(ajouterEcheance(*Grille, *m_facture, devisEnCours ? EcheanceAcompteDevis : EcheanceAcompte));
 }
 
 void TFicheDetailAcompte::SupprimerLigne()

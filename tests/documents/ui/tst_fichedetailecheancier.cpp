@@ -18,20 +18,6 @@ using namespace EcheancesDeTest;
 
 namespace {
 
-std::unique_ptr<TFacture> document(int type, const QString &total)
-{
-    auto f = std::make_unique<TFacture>();
-    f->Data.TypeFacture = type;
-    f->Data.Etat = EtatBrouillon;
-    f->Data.Numero = type == TypeDevis ? QStringLiteral("D00001") : QStringLiteral("BR00001");
-    f->Data.Nom = QStringLiteral("Dupont");
-    f->Data.DateEmission = J(2026, 1, 15);
-    f->Data.DateValidite = J(2026, 1, 31);
-    f->addLigneFacture(LigneSansTVA(total));
-    f->EcheancesCharges = true;
-    return f;
-}
-
 // What the user types in a cell, through the view's model.
 void saisir(TGrille &grille, int ligne, int colonne, const QVariant &valeur)
 {
@@ -72,7 +58,7 @@ private slots:
     void repartirEtValider()
     {
         MessagesDeTest m;
-        auto f = document(TypeFactureNormale, QStringLiteral("100"));
+        auto f = DocumentSansTVA(TypeFactureNormale, EtatBrouillon, QStringLiteral("100"), J(2026, 1, 31));
         QVERIFY(f->Sauvegarder());
         QCOMPARE(montants(f->EcheancesInitiales), QStringList{"100"});
         TFicheDetailEcheancier fiche;
@@ -129,7 +115,7 @@ private slots:
     void supprimer()
     {
         MessagesDeTest m;
-        auto f = document(TypeFactureNormale, QStringLiteral("90"));
+        auto f = DocumentSansTVA(TypeFactureNormale, EtatBrouillon, QStringLiteral("90"), J(2026, 1, 31));
         for (int i = 0; i < 3; ++i) {
             auto e = std::make_unique<TEcheance>();
             e->Data.TypeEcheance = EcheanceInitiale;
@@ -175,7 +161,7 @@ private slots:
     void lectureSeule()
     {
         MessagesDeTest m;
-        auto f = document(TypeFactureNormale, QStringLiteral("90"));
+        auto f = DocumentSansTVA(TypeFactureNormale, EtatBrouillon, QStringLiteral("90"), J(2026, 1, 31));
         QVERIFY(f->Sauvegarder());
         TFicheDetailEcheancier fiche;
         fiche.Afficher(*f, false);
@@ -193,7 +179,7 @@ private slots:
     void saisirEcheancier()
     {
         MessagesDeTest m;
-        auto f = document(TypeFactureNormale, QStringLiteral("90"));
+        auto f = DocumentSansTVA(TypeFactureNormale, EtatBrouillon, QStringLiteral("90"), J(2026, 1, 31));
         QVERIFY(f->Sauvegarder());
         QTimer::singleShot(0, [] {
             auto *fiche = qobject_cast<TFicheDetailEcheancier *>(QApplication::activeModalWidget());
@@ -216,7 +202,7 @@ private slots:
     void acomptes()
     {
         MessagesDeTest m;
-        auto f = document(TypeDevis, QStringLiteral("1000"));
+        auto f = DocumentSansTVA(TypeDevis, EtatBrouillon, QStringLiteral("1000"), J(2026, 1, 31));
         for (bool reglee : {true, false}) {
             auto e = std::make_unique<TEcheance>();
             e->Data.TypeEcheance = EcheanceAcompteDevis;

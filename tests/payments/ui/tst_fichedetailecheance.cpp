@@ -23,15 +23,9 @@ namespace {
 // marked "+" settled).
 qint64 facture(int etat, const QString &total, const QStringList &echeances, int type = TypeFactureNormale)
 {
-    TFacture f;
-    f.Data.TypeFacture = type;
-    f.Data.Etat = etat;
+    auto document = DocumentSansTVA(type, etat, total);
+    TFacture &f = *document;
     f.Data.Numero = QStringLiteral("F00001");
-    f.Data.Nom = QStringLiteral("Dupont");
-    f.Data.DateEmission = J(2026, 1, 15);
-    f.Data.DateValidite = J(2026, 2, 14);
-    f.addLigneFacture(LigneSansTVA(total));
-    f.EcheancesCharges = true;
     for (int i = 0; i < echeances.size(); ++i) {
         auto e = std::make_unique<TEcheance>();
         e->Data.TypeEcheance = EcheanceNormale;
