@@ -7,6 +7,7 @@
 #include "common/Horloge.h"
 #include "common/Journal.h"
 #include "common/Messages.h"
+#include "common/Nombres.h"
 #include "company/Entreprise.h"
 #include "company/ListesReference.h"
 #include "company/Numerotation.h"
@@ -14,6 +15,7 @@
 #include "documents/Evenement.h"
 #include "printing/Modele.h"
 #include "storage/DataMod.h"
+#include "storage/ErreurSQL.h"
 #include "storage/Transaction.h"
 
 namespace {
@@ -69,8 +71,8 @@ bool TFacture::VerifierNumero(bool ChangeIfExist)
         Conditions c;
         AjouterCondition(c, ClauseSQL(QStringLiteral("Numero = ?"), {SQLTexte(Data.Numero)}));
         AjouterCondition(c, ClauseSQL(TDataMod::RecupererFiltreFactureType(familleNumero(Data.TypeFacture))));
-        const ArrayFacture memes = ChargerFactures(ClauseSQL("Select * from Facture") + ConstruireWhere(c) + ClauseSQL(" limit 1"));
-        if (memes.empty() || memes.front()->Data.Id == Data.Id)
+        const QVariant premier = DataMod().ValeurUnique(ClauseSQL("Select Id from Facture") + ConstruireWhere(c) + ClauseSQL(" limit 1"));
+        if (!premier.isValid() || premier.isNull() || premier.toLongLong() == Data.Id)
             return true;
         if (!ChangeIfExist)
             return false;
@@ -184,6 +186,7 @@ void TFacture::InitialiserType(int typeFacture, TFacture *fFactureRef)
             date = AvancerMois(1, date);
         }
         CalculerTotal(false);
+        AjusterEcheances(EcheancesInitiales, Data.NetAPayer, EcheanceInitiale);
         break;
     }
 
@@ -197,7 +200,10 @@ void TFacture::InitialiserType(int typeFacture, TFacture *fFactureRef)
 
     case TypeAvoir:
     case TypeAvoirAcompte:
-        Data.REF_FactureOrigine = fFactureRef ? fFactureRef->Data.Id : 0;
+        // A duplicated credit note credits what the original credits, not the original.
+        Data.REF_FactureOrigine = !fFactureRef ? 0
+            : fFactureRef->Data.TypeFacture == typeFacture ? fFactureRef->Data.REF_FactureOrigine
+                                                           : fFactureRef->Data.Id;
         Data.AcompteMontant = -Data.AcompteMontant;
         ViderAcompte();
         if (EcheancesInitiales.size() > 1)
@@ -221,7 +227,9 @@ void TFacture::InitialiserType(int typeFacture, TFacture *fFactureRef)
             Data.FraisPort = -Data.FraisPort;
             Data.RemiseMontant = -Data.RemiseMontant;
         }
+        // The save brings it to the final totals again.
         CalculerTotal(false);
+        AjusterEcheances(EcheancesInitiales, Data.NetAPayer, EcheanceInitiale);
         break;
 
     default:
@@ -336,4 +344,634 @@ void TFacture::RelireNumeros()
     d.DernierNumFacture = lue->Data.DernierNumFacture;
     d.DernierNumAcompte = lue->Data.DernierNumAcompte;
     d.DernierNumAvoir = lue->Data.DernierNumAvoir;
+}
+
+// --- validation --------------------------------------------------------------------------
+
+namespace {
+
+// A unit of work that puts the number counters back in memory when it is rolled back.
+class UniteCycle
+{
+public:
+    UniteCycle() : m_transaction(DataMod()) {}
+    ~UniteCycle()
+    {
+        if (!m_fini)
+            TFacture::RelireNumeros();
+    }
+    bool Valider()
+    {
+        m_fini = m_transaction.Valider();
+        return m_fini;
+    }
+
+private:
+    TransactionSQL m_transaction;
+    bool m_fini = false;
+};
+
+// Completing a validation: state 2 (a settled document stays settled), the instalments
+// due made from the planned ones the first time only, saved.
+bool completer(TFacture &f, bool genererEcheances)
+{
+    if (f.Data.Etat != EtatRegle)
+        f.Data.Etat = EtatValide;
+    if (genererEcheances)
+        f.GenererEcheancesNormales();
+    return f.Sauvegarder();
+}
+
+void journaliserEcheance(const QString &cle, const TEcheance &e)
+{
+    JournalErreur(cle, e.getDebugLog());
+}
+
+// Deposits removed from the document and the dossier, each written to the diagnostic
+// log first; the outstanding list lets them go.
+bool supprimerAcomptes(TFacture &f, const std::vector<TEcheance *> &acomptes, const QString &cle)
+{
+    for (TEcheance *e : acomptes) {
+        journaliserEcheance(cle, *e);
+        if (e->Data.Id > 0) {
+            try {
+                e->Supprimer();
+            } catch (const ErreurSQL &) {
+                return false;
+            }
+        }
+        editeurDocuments().RetirerEcheance(e->Data.Id);
+    }
+    std::erase_if(f.EcheancesAcomptes,
+                  [&](const auto &e) { return std::find(acomptes.begin(), acomptes.end(), e.get()) != acomptes.end(); });
+    return true;
+}
+
+bool acompteRegle(const TFacture &f)
+{
+    for (const auto &e : f.EcheancesAcomptes)
+        if (e->Data.EcheanceReglee)
+            return true;
+    return false;
+}
+
+// The document's header as stored, its lines kept: after an operation that saved the
+// stored copy (a settlement), the next save must not write stale fields back.
+void relireEnTete(TFacture &f)
+{
+    if (f.Data.Id <= 0)
+        return;
+    if (auto lu = RecupererFacture(f.Data.Id))
+        f.Data = lu->Data;
+    f.RecupererEcheances();
+}
+
+} // namespace
+
+bool TFacture::Valider(bool RecuperationBase)
+{
+    if (Data.Etat != EtatBrouillon)
+        return false;
+    if (RecuperationBase) {
+        RecupererEcheances();
+        RecupererLignesFacture();
+    }
+    UniteCycle unite;
+    const QString numeroAvant = Data.Numero;
+    const int type = Data.TypeFacture;
+    if (type == TypeFactureNormale || type == TypeFactureAcompte)
+        Data.Numero = ProchainNumero(type);
+    if (type != TypeDevis && !VerifierNumero(false)) {
+        const int r = QuestionAvertissement(QStringLiteral("Erreur de numérotation"),
+                                            QStringLiteral("Une facture portant le numéro ") + Data.Numero
+                                                + QStringLiteral(" existe déjà, voulez-vous incrémenter le numéro de facture ?"));
+        if (r != mrOui || !VerifierNumero(true)) {
+            Data.Numero = numeroAvant;
+            return false;
+        }
+        MemoriserNumero(type, Data.Numero, true);
+    }
+
+    std::vector<TEcheance *> dus;
+    for (auto &e : EcheancesAcomptes)
+        if (!e->Data.EcheanceReglee)
+            dus.push_back(e.get());
+    if (!dus.empty()) {
+        const QString texte = EcheancesAcomptes.size() == 1
+            ? QStringLiteral("L'acompte n'a pas été réglé.\r\n\r\nVoulez-vous régler l'acompte ?\r\nDans le cas contraire il sera supprimé.")
+            : QStringLiteral("Un ou plusieurs acompte(s) n'ont pas été réglés.\r\n\r\nVoulez-vous les régler ?\r\n"
+                             "Dans le cas contraire ils seront supprimés.");
+        const int r = Question(QStringLiteral("Acompte"), texte, true, true);
+        for (const auto &e : EcheancesAcomptes)
+            editeurDocuments().AjouterEcheance(*e);
+        if (r == mrAnnuler) {
+            Data.Numero = numeroAvant;
+            return true;
+        }
+        if (r == mrOui) {
+            if (!completer(*this, true))
+                return false;
+            for (TEcheance *e : dus) {
+                if (!e->Regler(true, true, true, TDateTime()))
+                    return false;
+                editeurDocuments().AjouterEcheance(*e);
+            }
+            // The settlements saved the stored document: continue from it.
+            relireEnTete(*this);
+            if (!completer(*this, false))
+                return false;
+            return unite.Valider();
+        }
+        for (TEcheance *e : dus) {
+            Data.AcompteMontant -= e->Data.Montant;
+            if (Data.AcompteMontant.isZero())
+                Data.AcompteCoche = false;
+        }
+        if (!supprimerAcomptes(*this, dus, QStringLiteral("ECHEANCE - Facture.valider")))
+            return false;
+        if (Data.Id > 0)
+            RecupererEcheances();
+        ReCalculerAcompte(true);
+    }
+    if (!completer(*this, true))
+        return false;
+    return unite.Valider();
+}
+
+// --- deletion rules ------------------------------------------------------------------------
+
+bool TFacture::Supprimable(bool AvecMessages, bool VerifNumerotation)
+{
+    if (!EcheancesCharges)
+        RecupererEcheances();
+    if (acompteRegle(*this)) {
+        if (AvecMessages)
+            MessageAvertissement(QStringLiteral("Suppression"),
+                                 QStringLiteral("Suppression impossible. ") + recupererLibelle(true, false, true)
+                                     + QStringLiteral(" possède un acompte réglé. Veuillez dérégler l'acompte en premier lieu."));
+        return false;
+    }
+    if (!VerifNumerotation || Data.TypeFacture == TypeDevis || Data.Etat == EtatBrouillon)
+        return true;
+    if (Data.Numero == DernierNumero(Data.TypeFacture))
+        return true;
+    if (AvecMessages)
+        MessageAvertissement(QStringLiteral("Suppression"), QStringLiteral("Suppression impossible. ") + recupererLibelle(true, false, true)
+                                                                + QStringLiteral(" n'a pas le dernier numéro attribué."));
+    return false;
+}
+
+// --- quotes -----------------------------------------------------------------------------------
+
+bool TFacture::AccepterDevis()
+{
+    if (Data.TypeFacture != TypeDevis)
+        return false;
+    if (Data.Id > 0) {
+        if (!LignesFactureCharges)
+            RecupererLignesFacture();
+        RecupererEcheances();
+    }
+    CalculerTotal(false);
+    UniteCycle unite;
+    const bool dialogue = CalculerAcompte() > Currency() && Data.AcompteCoche && !acompteRegle(*this);
+    const Currency prevu = EcheancesAcomptes.size() < 2 ? CalculerAcompte() : EcheancesAcomptes.front()->Data.Montant;
+    for (auto &e : EcheancesAcomptes)
+        e->Data.TypeEcheance = EcheanceAcompte;
+
+    if (dialogue) {
+        bool regler = true;
+        if (!editeurDocuments().ConfirmerAcceptationDevis(prevu, regler))
+            return false;
+        Data.AcompteMode = 0;
+        if (EcheancesAcomptes.size() > 1) {
+            EcheancesAcomptes.front()->Data.Montant = prevu;
+            ReCalculerAcompte(true);
+        } else {
+            Data.AcompteMontant = prevu;
+        }
+        if (!prevu.isZero()) {
+            TEcheance *e = EcheancesAcomptes.empty() ? nullptr : EcheancesAcomptes.front().get();
+            if (!e) {
+                e = CreerEcheanceAcompte(false);
+                if (!e || !e->Sauvegarder())
+                    return false;
+            }
+            if (regler) {
+                e->Data.Montant = prevu;
+                e->Data.EcheanceReglee = true;
+                e->Data.DateReglement = aujourdhui();
+                if (!Sauvegarder())
+                    return false;
+                JournalErreur(QStringLiteral("Dereglement : Acceptation devis"),
+                              QString::number(e->Data.Id) + QStringLiteral(" - ") + QString::number(e->Data.REF_Bordereau)
+                                  + QStringLiteral(" M:") + FormatMontant(QStringLiteral("0.00"), e->Data.Montant) + QStringLiteral(" c:")
+                                  + Data.Nom);
+                if (!e->Regler(true, true, true, TDateTime()))
+                    return false;
+                editeurDocuments().AjouterEcheance(*e);
+                relireEnTete(*this);
+            }
+        }
+    }
+    Data.Etat = EtatValide;
+    if (!LignesFactureCharges)
+        RecupererLignesFacture();
+    if (!Sauvegarder())
+        return false;
+    return unite.Valider();
+}
+
+std::unique_ptr<TFacture> TFacture::FacturerDevis()
+{
+    if (Question(QStringLiteral("Facturation"), QStringLiteral("Attention vous allez créer une facture sur la base du devis n° ") + Data.Numero
+                                                    + QStringLiteral(".\r\rEtes-vous sûr ?"))
+        != mrOui)
+        return nullptr;
+    UniteCycle unite;
+    RecupererLignesFacture();
+    RecupererEcheances();
+    auto facture = NouvelleFacture(TypeFactureNormale, this);
+    if (!facture)
+        return nullptr;
+    // The invoice's save took the deposits over: continue from what is stored.
+    RecupererEcheances();
+    Data.Etat = EtatRegle;
+    for (auto &e : EcheancesAcomptes)
+        if (e->Data.REF_Facture == 0)
+            e->Data.REF_Facture = facture->Data.Id;
+    if (!Sauvegarder() || !unite.Valider())
+        return nullptr;
+    editeurDocuments().AfficherListeFactures();
+    editeurDocuments().MAJFacture(*facture, true);
+    return facture;
+}
+
+namespace {
+
+// A quote's deposits that no invoice took over are removed with it.
+bool supprimerAcomptesLibres(TFacture &devis)
+{
+    std::vector<TEcheance *> libres;
+    for (auto &e : devis.EcheancesAcomptes)
+        if (e->Data.REF_Facture == 0)
+            libres.push_back(e.get());
+    return supprimerAcomptes(devis, libres, QStringLiteral("ECHEANCE - Annuler Devis"));
+}
+
+} // namespace
+
+bool TFacture::AnnulerDevis(const std::vector<TFacture *> &devis)
+{
+    if (devis.empty())
+        return false;
+    QString texte;
+    if (devis.size() == 1) {
+        const int etat = devis.front()->Data.Etat;
+        const QString action = etat == EtatBrouillon ? QStringLiteral("refuser")
+            : etat == EtatAnnule                     ? QStringLiteral("restaurer")
+                                                     : QStringLiteral("annuler");
+        texte = QStringLiteral("Etes-vous sûr de vouloir ") + action + QStringLiteral(" le devis sélectionné ?");
+    } else {
+        texte = QStringLiteral("Etes-vous sûr de vouloir annuler les ") + QString::number(devis.size())
+            + QStringLiteral(" devis sélectionnés ?");
+    }
+    if (Question(QStringLiteral("Annulation"), texte) != mrOui)
+        return false;
+
+    for (TFacture *d : devis) {
+        UniteCycle unite;
+        if (d->Data.Id > 0)
+            d->RecupererEcheances();
+        switch (d->Data.Etat) {
+        case EtatBrouillon:
+            if (!supprimerAcomptesLibres(*d))
+                return false;
+            d->Data.Etat = EtatAnnule;
+            break;
+        case EtatAnnule:
+            d->Data.Etat = EtatBrouillon;
+            break;
+        default: {
+            bool tousRegles = !d->EcheancesAcomptes.empty();
+            for (const auto &e : d->EcheancesAcomptes)
+                tousRegles = tousRegles && e->Data.EcheanceReglee;
+            if (tousRegles && d->EcheancesAcomptes.front()->Data.REF_Facture == 0) {
+                const int r = Question(QStringLiteral("Création d'avoir"),
+                                       QStringLiteral("Attention Le devis ") + d->Data.Numero
+                                           + QStringLiteral(" possède un acompte qui a été réglé.\r\n\r\n"
+                                                            "Souhaitez vous faire une facture d'avoir pour cet acompte ?"),
+                                       true, true);
+                if (r == mrAnnuler)
+                    return false;
+                if (r == mrOui) {
+                    auto acompte = RecupererFacture(d->EcheancesAcomptes.front()->Data.REF_FactureAcompte);
+                    if (!acompte || !NouvelleFacture(TypeAvoirAcompte, acompte.get()))
+                        return false;
+                }
+            } else if (!supprimerAcomptesLibres(*d)) {
+                return false;
+            }
+            d->Data.Etat = EtatAnnule;
+            break;
+        }
+        }
+        if (d->Data.Id > 0 && !d->LignesFactureCharges)
+            d->RecupererLignesFacture();
+        if (!d->Sauvegarder() || !unite.Valider())
+            return false;
+    }
+    return true;
+}
+
+bool TFacture::SupprimerDevis(const std::vector<TFacture *> &devis)
+{
+    if (devis.empty())
+        return false;
+    TFacture &premier = *devis.front();
+    if (!premier.EcheancesCharges)
+        premier.RecupererEcheances();
+    if (!premier.FactureAcomptes.empty()) {
+        MessageAvertissement(QStringLiteral("Devis non supprimable"), QStringLiteral("Vous ne pouvez pas supprimer ce devis, il possède un acompte réglé."));
+        return false;
+    }
+    const QString texte = devis.size() == 1 ? QStringLiteral("Etes-vous sûr de vouloir supprimer le devis sélectionné ?")
+                                            : QStringLiteral("Etes-vous sûr de vouloir supprimer les ") + QString::number(devis.size())
+            + QStringLiteral(" devis sélectionnés ?");
+    if (Question(QStringLiteral("Suppression"), texte) != mrOui)
+        return false;
+    bool tous = true;
+    for (TFacture *d : devis) {
+        if (!d->Supprimable(true, true)) {
+            tous = false;
+            continue;
+        }
+        UniteCycle unite;
+        AddJournalEvenementSuppression(*d);
+        if (!d->Supprimer(true) || !unite.Valider())
+            return false;
+    }
+    return tous;
+}
+
+// --- credit notes ------------------------------------------------------------------------------
+
+bool TFacture::TerminerAvoir(TFacture &fFactureRef)
+{
+    UniteCycle unite;
+    Data.REF_FactureOrigine = fFactureRef.Data.Id;
+    if (fFactureRef.Data.Id > 0)
+        fFactureRef.RecupererEcheances();
+    Currency restant;
+    for (const ArrayEcheance *liste : {&fFactureRef.EcheancesNormales, &fFactureRef.EcheancesAcomptes})
+        for (const auto &e : *liste)
+            if (!e->Data.EcheanceReglee)
+                restant += e->Data.Montant;
+    bool annuler = false;
+    if (restant > Currency()) {
+        if (fFactureRef.Data.Etat == EtatAnnule) {
+            annuler = true;
+        } else {
+            BoiteMessage boite{TitreApplication(),
+                               QStringLiteral("Il reste des échéances sur la facture n°") + fFactureRef.Data.Numero
+                                   + QStringLiteral(".\r\n\r\nSouhaitez vous annuler les prochaines échéances ?"),
+                               IconeMessage::Information, BoutonsMessage::OuiNon};
+            TerminerSaisie();
+            annuler = messages().afficher(boite) == mrOui;
+        }
+    }
+    if (annuler) {
+        Data.Etat = EtatValide;
+        AnnulerEcheances(fFactureRef);
+    } else if (!Valider(true)) {
+        // Refused at the numbering question: the credit note stays a draft, linked.
+        if (!Sauvegarder())
+            return false;
+    }
+    return unite.Valider();
+}
+
+std::unique_ptr<TFacture> TFacture::CreerFactureAvoir()
+{
+    const int type = Data.TypeFacture == TypeFactureAcompte ? TypeAvoirAcompte : TypeAvoir;
+    if (Data.TypeFacture != TypeFactureNormale && Data.TypeFacture != TypeFactureAcompte)
+        return nullptr;
+    UniteCycle unite;
+    auto avoir = NouvelleFacture(type, this);
+    if (!avoir)
+        return nullptr;
+    if (Brouillon() && !Valider(true))
+        return nullptr;
+    if (type == TypeAvoir) {
+        avoir->CalculerTotal(false);
+        if (!EcheancesCharges)
+            RecupererEcheances();
+        if (avoir->CalculerAcompte() < Currency() && !FactureAcomptes.empty()) {
+            const int r = Question(QStringLiteral("Avoir sur acompte"),
+                                   QStringLiteral("Il y a un ou plusieurs acompte(s) réglé(s) sur la facture d'origine dont vous venez "
+                                                  "de faire un avoir.\r\nVoulez-vous faire aussi un avoir sur ce(s) acompte(s) ?"),
+                                   true, true);
+            if (r == mrOui) {
+                for (const auto &acompte : FactureAcomptes) {
+                    const QVariant n = DataMod().ValeurUnique(
+                        ClauseSQL(QStringLiteral("Select count(*) from Facture where REF_FactureOrigine = ?"), {acompte->Data.Id}));
+                    if (n.toInt() == 0)
+                        NouvelleFacture(TypeAvoirAcompte, acompte.get());
+                }
+            }
+        }
+    }
+    if (Data.Etat == EtatRegle) {
+        auto sansAcompte = Clone(true);
+        sansAcompte->Data.AcompteMontant = Currency();
+        sansAcompte->CalculerTotal(false);
+        avoir->CalculerTotal(false);
+        if (sansAcompte->Data.TotalTTC == -avoir->Data.TotalTTC) {
+            Data.Etat = EtatAnnule;
+            if (!LignesFactureCharges)
+                RecupererLignesFacture();
+            if (!Sauvegarder())
+                return nullptr;
+        }
+    }
+    if (!unite.Valider())
+        return nullptr;
+    editeurDocuments().MAJFacture(*this, false);
+    editeurDocuments().MAJFacture(*avoir, true);
+    return avoir;
+}
+
+std::unique_ptr<TFacture> TFacture::Dupliquer()
+{
+    if (Data.TypeFacture != TypeDevis && Data.TypeFacture != TypeFactureNormale && Data.TypeFacture != TypeAvoir) {
+        MessageAvertissement(QStringLiteral("Opération impossible"), QStringLiteral("Impossible de dupliquer ce type de facture"));
+        return nullptr;
+    }
+    auto copie = NouvelleFacture(Data.TypeFacture, this);
+    if (copie && copie->Data.TypeFacture != TypeDevis)
+        editeurDocuments().MAJFacture(*copie, true);
+    return copie;
+}
+
+// --- deletion from the invoice list ------------------------------------------------------------
+
+bool TFacture::SupprimerDepuisListe(bool modeAdmin)
+{
+    if (Data.TypeFacture == TypeDevis)
+        return SupprimerDevis({this});
+    const bool avoir = Data.TypeFacture == TypeAvoir || Data.TypeFacture == TypeAvoirAcompte;
+    const QString impossible = QStringLiteral("Suppression impossible");
+
+    if (Data.Etat != EtatBrouillon && Data.Numero != DernierNumero(Data.TypeFacture)) {
+        if (avoir) {
+            if (!modeAdmin) {
+                MessageInformation(impossible, QStringLiteral("Cet avoir n'est pas le dernier, il n'est donc pas supprimable."));
+                return false;
+            }
+        } else {
+            if (Question(QStringLiteral("Facture d'avoir"), QStringLiteral("Cette facture n'est pas la dernière à avoir été créée. "
+                                                                           "Voulez-vous annuler cette facture par un avoir  ?"))
+                == mrOui)
+                CreerFactureAvoir();
+            return false;
+        }
+    }
+    if (!Supprimable(true, false))
+        return false;
+    if (Data.ModePeriode > 0 && Data.NumeroOccurrence == 0 && !modeAdmin) {
+        MessageAvertissement(impossible, QStringLiteral("Cette facture est la facture d'origine d'une série d'occurrence !\r\r"
+                                                        "Veuillez terminer la série avant la suppression."));
+        return false;
+    }
+    if (Data.VerrouCompta) {
+        if (Data.TypeFacture != TypeFactureNormale && Data.TypeFacture != TypeFactureAcompte) {
+            MessageAvertissement(impossible, QStringLiteral("Cet avoir est comptabilisé, il ne peut etre supprimé !"));
+            return false;
+        }
+        if (Question(impossible, QStringLiteral("Impossible de supprimer cette facture, elle a été envoyée en compta.\r\r "
+                                                "Souhaitez-vous faire un avoir pour cette facture ?."))
+            == mrOui)
+            CreerFactureAvoir();
+        if (!modeAdmin)
+            return false;
+    }
+    if (Data.Id > 0
+        && DataMod()
+                .ValeurUnique(ClauseSQL(QStringLiteral("Select count(*) from Facture where TypeFacture in (8, 16) and REF_FactureOrigine = ?"),
+                                        {Data.Id}))
+                .toInt()
+            > 0) {
+        MessageAvertissement(impossible, QStringLiteral("Suppression impossible, il y a un avoir sur cette facture !"));
+        return false;
+    }
+
+    if (!LignesFactureCharges)
+        RecupererLignesFacture();
+    if (!EcheancesCharges)
+        RecupererEcheances();
+    // A deposit invoice whose deposit belongs to a validated invoice changes that invoice.
+    std::unique_ptr<TFacture> factureLiee;
+    if (Data.TypeFacture == TypeFactureAcompte) {
+        for (const auto &e : EcheancesNormales) {
+            if (e->Data.REF_Facture == 0)
+                continue;
+            auto f = RecupererFacture(e->Data.REF_Facture);
+            if (f && f->Data.TypeFacture == TypeFactureNormale && f->Data.Etat != EtatBrouillon) {
+                factureLiee = std::move(f);
+                break;
+            }
+        }
+        if (factureLiee) {
+            if (factureLiee->Data.VerrouCompta) {
+                MessageAvertissement(impossible,
+                                     QStringLiteral("Suppression impossible, cette facture d'acompte fait référence à une facture comptabilisée !"));
+                return false;
+            }
+            if (QuestionAvertissement(QStringLiteral("Attention"),
+                                      QStringLiteral("Attention la suppression de cette facture d'acompte va entrainer des changements sur "
+                                                     "les montants d'une facture validée !\r\nEtes vous sûr de vouloir continuer ?"))
+                != mrOui)
+                return false;
+        }
+    }
+    if (Question(QStringLiteral("Suppression"), QStringLiteral("Etes-vous sûr de vouloir supprimer la ligne sélectionnée ?")) != mrOui)
+        return false;
+
+    UniteCycle unite;
+    // The credited document gets back what this credit note settled.
+    if (avoir && Data.REF_FactureOrigine != 0) {
+        if (auto origine = RecupererFacture(Data.REF_FactureOrigine)) {
+            origine->RecupererLignesFacture();
+            origine->RecupererEcheances();
+            for (auto &e : origine->EcheancesNormales) {
+                const int numero = e->Data.ReglementMultiple;
+                if (numero == 0)
+                    continue;
+                const bool commun = std::any_of(EcheancesNormales.begin(), EcheancesNormales.end(),
+                                                [&](const auto &a) { return a->Data.ReglementMultiple == numero; });
+                if (!commun)
+                    continue;
+                e->Data.ReglementMultiple = 0;
+                e->Data.EcheanceReglee = false;
+                e->Data.DateReglement = TDateTime();
+            }
+            if (origine->Data.Etat == EtatAnnule)
+                origine->Data.Etat = EtatRegle;
+            origine->CalculerTotal(true);
+            if (!origine->Sauvegarder())
+                return false;
+            editeurDocuments().MAJFacture(*origine, false);
+        }
+    }
+    std::unique_ptr<TFacture> factureAvant;
+    if (factureLiee) {
+        factureLiee->RecupererLignesFacture();
+        factureLiee->RecupererEcheances();
+        factureLiee->CalculerTotal(true);
+        factureAvant = factureLiee->Clone(true);
+        factureAvant->CalculerTotal(false);
+        std::vector<qint64> retires;
+        for (auto &e : EcheancesNormales) {
+            if (e->Data.REF_Facture != factureLiee->Data.Id)
+                continue;
+            journaliserEcheance(QStringLiteral("ECHEANCE - Facture.Supprimer"), *e);
+            try {
+                e->Supprimer();
+            } catch (const ErreurSQL &) {
+                return false;
+            }
+            retires.push_back(e->Data.Id);
+            editeurDocuments().RetirerEcheance(e->Data.Id);
+            RDataFacture &d = factureLiee->Data;
+            d.AcompteMontant -= e->Data.Montant;
+            if (d.AcompteMontant.isZero())
+                d.AcompteCoche = false;
+        }
+        const auto retire = [&](const auto &e) { return std::find(retires.begin(), retires.end(), e->Data.Id) != retires.end(); };
+        std::erase_if(EcheancesNormales, retire);
+        std::erase_if(factureLiee->EcheancesAcomptes, retire);
+        std::erase_if(factureLiee->FactureAcomptes, [&](const auto &f) { return f->Data.Id == Data.Id; });
+        factureLiee->CalculerTotal(true);
+        if (!factureLiee->Sauvegarder())
+            return false;
+        editeurDocuments().MAJFacture(*factureLiee, false);
+    }
+    const qint64 id = Data.Id;
+    if (!AddJournalEvenementSuppression(*this) || !Supprimer(true))
+        return false;
+    if (factureLiee) {
+        factureLiee->CalculerTotal(false);
+        if (!AddJournalEvenement(*factureAvant, *factureLiee))
+            return false;
+    }
+    if (!unite.Valider())
+        return false;
+    editeurDocuments().RetirerFacture(id);
+    if (factureLiee) {
+        if (FichiersPDF().supprimer)
+            FichiersPDF().supprimer(*factureLiee);
+        if (FichiersPDF().generer)
+            FichiersPDF().generer(*factureLiee);
+    }
+    return true;
 }

@@ -38,6 +38,11 @@ void EditeurDocuments::AjouterEcheance(const TEcheance &echeance)
     (void)echeance;
 }
 
+void EditeurDocuments::RetirerEcheance(qint64 idEcheance)
+{
+    (void)idEcheance;
+}
+
 bool EditeurDocuments::ConfirmerAcceptationDevis(Currency montant, bool &reglerAcompte)
 {
     (void)montant;
@@ -70,6 +75,12 @@ std::unique_ptr<TFacture> NouvelleFacture(int typeFacture, TFacture *reference)
     facture->Initialiser(typeFacture, reference);
     if (!editeurDocuments().Editer(*facture, true, false))
         return nullptr;
+    // A credit note made from a document is completed against it; a duplicate of a credit
+    // note is a new draft like any duplicate.
+    if (reference && reference->Data.Id > 0 && (typeFacture == TypeAvoir || typeFacture == TypeAvoirAcompte)
+        && reference->Data.TypeFacture != typeFacture)
+        if (!facture->TerminerAvoir(*reference))
+            return nullptr;
     return facture->Clone(true);
 }
 

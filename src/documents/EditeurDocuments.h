@@ -35,6 +35,8 @@ public:
     // The main window shows the outstanding instalments list, which takes the instalment
     // in (or redraws it).
     virtual void AjouterEcheance(const TEcheance &echeance);
+    // The outstanding instalments list drops a deleted instalment.
+    virtual void RetirerEcheance(qint64 idEcheance);
 
     // The "Acceptation du devis" dialog for the deposit amount expected. False when the
     // acceptance is abandoned; otherwise `reglerAcompte` tells whether the box "Régler

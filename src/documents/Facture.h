@@ -251,6 +251,42 @@ public:
     TFacture *CreerFactureAcompte(TEcheance &EcheanceAcompte);
     // The company's number counters as stored, after a unit that moved them was rolled back.
     static void RelireNumeros();
+    // Validates a draft (state 1): the final number, the numbering question when it is
+    // taken, the deposit question when deposits are unpaid, then the document completed
+    // (state 2, a settled one stays 4; instalments due generated; saved). False when not
+    // a draft, refused at the numbering question or not saved; true after Cancel at the
+    // deposit question, which leaves the document a draft and unsaved.
+    bool Valider(bool RecuperationBase);
+    // Whether the document may be deleted: no settled deposit, and with VerifNumerotation
+    // a validated document must hold its counter's last number. Refusals are told with
+    // AvecMessages.
+    bool Supprimable(bool AvecMessages, bool VerifNumerotation);
+    // Accepting a quote (state 2), through the "Acceptation du devis" dialog when a deposit
+    // is expected: ticked, the deposit is settled and its deposit invoice issued. False
+    // when abandoned or not saved.
+    bool AccepterDevis();
+    // Invoicing a quote after the "Facturation" question: the editor on a new invoice made
+    // from it; once saved, the quote is invoiced (4) and its deposits belong to the invoice.
+    std::unique_ptr<TFacture> FacturerDevis();
+    // Refusing, cancelling or restoring quotes after the "Annulation" question (the action
+    // named for one quote by its state); unpaid deposits go, a paid one may be credited.
+    static bool AnnulerDevis(const std::vector<TFacture *> &devis);
+    // Deleting quotes from the quote list, after the "Suppression" question.
+    static bool SupprimerDevis(const std::vector<TFacture *> &devis);
+    // A credit note on this invoice or deposit invoice (through the editor): a draft is
+    // validated, paid deposits may be credited too, a settled document credited in full is
+    // cancelled. The saved credit note, or none.
+    std::unique_ptr<TFacture> CreerFactureAvoir();
+    // Run on a credit note just confirmed in the editor, against the document it credits:
+    // the remaining instalments are set off after the question, or the credit note is
+    // validated. False when a save failed.
+    bool TerminerAvoir(TFacture &fFactureRef);
+    // A copy through the editor: quotes, invoices and credit notes on an invoice; any
+    // other type is refused with a warning.
+    std::unique_ptr<TFacture> Dupliquer();
+    // The deletion from the invoice list, with each of its refusals and questions; quotes
+    // go through SupprimerDevis. True when the document was deleted.
+    bool SupprimerDepuisListe(bool modeAdmin);
 
     // --- schedules --------------------------------------------------------------
     // Links an instalment to this document before it is saved: the document's reference

@@ -85,7 +85,10 @@ private slots:
                  QStringLiteral("2026-11-30")});
         QCOMPARE(json(r).value(QStringLiteral("documents")).toArray().size(), 1);
 
-        QCOMPARE(cli({QStringLiteral("document"), QStringLiteral("delete"), m_chemin, QStringLiteral("--id"), QString::number(id)}).code, 0);
+        QCOMPARE(cli({QStringLiteral("--yes"), QStringLiteral("document"), QStringLiteral("delete"), m_chemin, QStringLiteral("--id"),
+                      QString::number(id)})
+                     .code,
+                 0);
         QCOMPARE(cli({QStringLiteral("document"), QStringLiteral("show"), m_chemin, QStringLiteral("--id"), QString::number(id)}).code, 2);
     }
 

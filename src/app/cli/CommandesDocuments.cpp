@@ -1,13 +1,17 @@
-// Documents: document add, show, list, delete.
+// Documents: document add, show, list, delete, and the life of a document (validate, accept,
+// invoice-quote, credit-note, refuse, cancel, restore, duplicate).
 #include "app/cli/Cli.h"
 #include "app/cli/CommandesEcheances.h"
 
 #include "company/Article.h"
 #include "company/Client.h"
 #include "company/ListesReference.h"
+#include "common/MessagesScriptes.h"
+#include "documents/EditeurDocuments.h"
 #include "documents/Facture.h"
 #include "storage/DataMod.h"
 #include "storage/EnregistrementJson.h"
+#include "storage/Transaction.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -195,29 +199,359 @@ std::unique_ptr<TFacture> trouver(const OptionsCli &options, int &code)
     return f;
 }
 
+// Exit code of a question nobody answered (--yes or --no): the flow was undone.
+constexpr int SansReponse = 3;
+
+// Boxes of a document flow on a terminal. Questions take the --yes or --no answer; with
+// neither, the first question is printed and the flow is undone (exit 3): the boxes that
+// follow it are not shown.
+class MessagesFlux
+{
+public:
+    MessagesFlux(bool oui, bool non)
+    {
+        auto m = std::make_unique<MessagesScriptes>();
+        m->surInattendu = [this, oui, non](const BoiteMessage &b) {
+            const bool question = b.boutons != BoutonsMessage::Ok;
+            if (question && !oui && !non) {
+                if (!m_sansReponse)
+                    afficher(b);
+                m_sansReponse = true;
+            } else if (!m_sansReponse) {
+                afficher(b);
+            }
+            if (!question)
+                return int(mrOk);
+            if (m_sansReponse)
+                return int(b.boutons == BoutonsMessage::OuiNonAnnuler ? mrAnnuler : mrNon);
+            return int(oui ? mrOui : mrNon);
+        };
+        m_precedent = installerMessages(std::move(m));
+    }
+    ~MessagesFlux() { installerMessages(std::move(m_precedent)); }
+    bool sansReponse() const { return m_sansReponse; }
+
+private:
+    static void afficher(const BoiteMessage &b)
+    {
+        QString texte = b.texte;
+        texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+        std::fprintf(stderr, "%s\n", qUtf8Printable(QStringLiteral("[%1] %2").arg(b.titre, texte)));
+    }
+
+    std::unique_ptr<Messages> m_precedent;
+    bool m_sansReponse = false;
+};
+
+// The acceptance dialog answered by the command line: confirmed, the box as --regler-acompte says.
+class EditeurCli : public EditeurDocuments
+{
+public:
+    explicit EditeurCli(bool reglerAcompte) : m_regler(reglerAcompte) {}
+    bool ConfirmerAcceptationDevis(Currency montant, bool &reglerAcompte) override
+    {
+        (void)montant;
+        reglerAcompte = m_regler;
+        return true;
+    }
+
+private:
+    bool m_regler;
+};
+
+QJsonObject resume(const TFacture &f)
+{
+    return {{QStringLiteral("Id"), f.Data.Id},
+            {QStringLiteral("Numero"), f.Data.Numero},
+            {QStringLiteral("TypeFacture"), f.Data.TypeFacture},
+            {QStringLiteral("Etat"), f.Data.Etat}};
+}
+
+QString resumeTexte(const TFacture &f)
+{
+    static const QMap<int, QString> etats{{1, QStringLiteral("brouillon ou en cours")}, {2, QStringLiteral("validé ou accepté")},
+                                          {4, QStringLiteral("réglé ou facturé")}, {8, QStringLiteral("annulé")}};
+    return QStringLiteral("%1 %2 (état %3 : %4)").arg(f.recupererLibelle(false, false, true), f.Data.Numero).arg(f.Data.Etat)
+        .arg(etats.value(f.Data.Etat));
+}
+
+// What one action of the document command works with.
+struct ActionDocument
+{
+    const ContexteCli &ctx;
+    OptionsCli options;
+    QJsonDocument entree;
+    bool admin = false;
+    bool reglerAcompte = false;
+};
+
+int documentAdd(ActionDocument &a)
+{
+    const QJsonObject o = a.entree.object();
+    const int type = o.value(QStringLiteral("TypeFacture")).toInt();
+    TFacture f;
+    // The document starts as a new one of its type (number, dates, template); the fields
+    // given then take over.
+    if (type == TypeDevis || type == TypeFactureNormale || type == TypeFactureAcompte || type == TypeAvoir || type == TypeAvoirAcompte)
+        f.Initialiser(type, nullptr);
+    QString erreur;
+    if (!documentDepuisJson(o, f, erreur))
+        return ErreurUsage(erreur + QStringLiteral(" Rien n'a été enregistré."));
+    if (o.contains(QStringLiteral("Numero")) && !f.VerifierNumero(false))
+        return ErreurUsage(QStringLiteral("le numéro « %1 » est déjà pris. Rien n'a été enregistré.").arg(f.Data.Numero));
+    if (!f.Sauvegarder() || f.Data.Id == 0)
+        return ErreurEchec(QStringLiteral("l'enregistrement a échoué (voir Debug.txt)."));
+    SortieJson({{QStringLiteral("Id"), f.Data.Id}, {QStringLiteral("Numero"), f.Data.Numero}});
+    return 0;
+}
+
+int documentList(ActionDocument &a)
+{
+    const OptionsCli &options = a.options;
+    const auto masque = [&](const QString &nom) { return options.contient(nom) ? options.valeur(nom).toInt() : -1; };
+    const auto date = [&](const QString &nom) {
+        return TDateTime::fromDate(QDate::fromString(options.valeur(nom), QStringLiteral("yyyy-MM-dd")));
+    };
+    const auto docs = RecupererFacturesParType(masque(QStringLiteral("type")), masque(QStringLiteral("etat")),
+                                               date(QStringLiteral("from")), date(QStringLiteral("to")), false, 0,
+                                               QStringLiteral("ASC"), -1);
+    if (a.ctx.json) {
+        QJsonArray t;
+        for (const auto &f : docs)
+            t.append(EnregistrementEnJson(f->Data, TFacture::Colonnes()));
+        SortieJson({{QStringLiteral("documents"), t}});
+    } else {
+        QString t;
+        for (const auto &f : docs)
+            t += QStringLiteral("%1  %2  %3  %4  %5\n")
+                     .arg(f->Data.Id)
+                     .arg(f->Data.DateEmission.toSqlText(), f->recupererLibelle(false, false, true), f->Data.Numero, f->Data.Nom);
+        SortieTexte(t.isEmpty() ? QStringLiteral("aucun document") : t);
+    }
+    return 0;
+}
+
+// The flows on one stored document. Each runs as one unit: undone whole when a question
+// had no answer or the flow failed.
+int flux(ActionDocument &a, const std::function<int(std::unique_ptr<TFacture> &, QJsonObject &)> &action)
+{
+    int code = 0;
+    auto f = trouver(a.options, code);
+    if (!f)
+        return code;
+    f->RecupererLignesFacture();
+    f->RecupererEcheances();
+    MessagesFlux boites(a.ctx.oui, a.ctx.arguments.contains(QStringLiteral("--no")));
+    auto precedent = installerEditeurDocuments(std::make_unique<EditeurCli>(a.reglerAcompte));
+    struct Retour
+    {
+        std::unique_ptr<EditeurDocuments> &p;
+        ~Retour() { installerEditeurDocuments(std::move(p)); }
+    } retour{precedent};
+    TransactionSQL unite(DataMod());
+    QJsonObject resultat;
+    code = action(f, resultat);
+    if (boites.sansReponse()) {
+        unite.Annuler();
+        std::fprintf(stderr, "%s\n", qUtf8Printable(QStringLiteral("quillet-cli : question sans réponse : relancez avec --yes ou --no. "
+                                                                   "Rien n'a été modifié.")));
+        return SansReponse;
+    }
+    if (code != 0) {
+        unite.Annuler();
+        return code;
+    }
+    if (!unite.Valider())
+        return ErreurEchec(QStringLiteral("l'enregistrement a échoué (voir Debug.txt). Rien n'a été modifié."));
+    if (a.ctx.json)
+        SortieJson(resultat);
+    else
+        SortieTexte(resultat.value(QStringLiteral("texte")).toString());
+    return 0;
+}
+
+// One document's summary under `cle`, and its line of text.
+void noter(QJsonObject &resultat, const QString &cle, const TFacture &f)
+{
+    resultat.insert(cle, resume(f));
+    QString texte = resultat.value(QStringLiteral("texte")).toString();
+    if (!texte.isEmpty())
+        texte += QChar('\n');
+    resultat.insert(QStringLiteral("texte"), texte + resumeTexte(f));
+}
+
+int refus(const QString &texte)
+{
+    return ErreurEchec(texte + QStringLiteral(" Rien n'a été modifié."));
+}
+
+bool estDevis(const TFacture &f)
+{
+    return f.Data.TypeFacture == TypeDevis;
+}
+
+int documentValidate(ActionDocument &a)
+{
+    return flux(a, [](std::unique_ptr<TFacture> &f, QJsonObject &r) {
+        if (f->Data.Etat != EtatBrouillon)
+            return refus(QStringLiteral("%1 n'est pas en cours : il ne peut pas être validé.").arg(f->Data.Numero));
+        if (!f->Valider(true) || f->Data.Etat == EtatBrouillon)
+            return refus(QStringLiteral("la validation n'a pas été faite."));
+        noter(r, QStringLiteral("document"), *f);
+        return 0;
+    });
+}
+
+int documentAccept(ActionDocument &a)
+{
+    return flux(a, [](std::unique_ptr<TFacture> &f, QJsonObject &r) {
+        if (!estDevis(*f) || f->Data.Etat != EtatBrouillon)
+            return refus(QStringLiteral("seul un devis en cours peut être accepté."));
+        if (!f->AccepterDevis())
+            return refus(QStringLiteral("l'acceptation n'a pas été faite."));
+        noter(r, QStringLiteral("document"), *f);
+        for (const auto &acompte : f->FactureAcomptes)
+            noter(r, QStringLiteral("factureAcompte"), *acompte);
+        return 0;
+    });
+}
+
+int documentInvoiceQuote(ActionDocument &a)
+{
+    return flux(a, [](std::unique_ptr<TFacture> &f, QJsonObject &r) {
+        if (!estDevis(*f) || (f->Data.Etat != EtatValide && f->Data.Etat != EtatRegle))
+            return refus(QStringLiteral("seul un devis accepté ou facturé peut être facturé."));
+        auto facture = f->FacturerDevis();
+        if (!facture)
+            return refus(QStringLiteral("la facture n'a pas été créée."));
+        noter(r, QStringLiteral("document"), *f);
+        noter(r, QStringLiteral("facture"), *facture);
+        return 0;
+    });
+}
+
+int documentCreditNote(ActionDocument &a)
+{
+    return flux(a, [](std::unique_ptr<TFacture> &f, QJsonObject &r) {
+        if (f->Data.TypeFacture != TypeFactureNormale && f->Data.TypeFacture != TypeFactureAcompte)
+            return refus(QStringLiteral("un avoir se fait sur une facture ou une facture d'acompte."));
+        auto avoir = f->CreerFactureAvoir();
+        if (!avoir)
+            return refus(QStringLiteral("l'avoir n'a pas été créé."));
+        auto relu = RecupererFacture(f->Data.Id);
+        noter(r, QStringLiteral("document"), relu ? *relu : *f);
+        noter(r, QStringLiteral("avoir"), *avoir);
+        return 0;
+    });
+}
+
+int documentAnnulation(ActionDocument &a, int etatAttendu)
+{
+    return flux(a, [etatAttendu](std::unique_ptr<TFacture> &f, QJsonObject &r) {
+        const int etat = f->Data.Etat == 16 || f->Data.Etat == 32 ? EtatRegle : f->Data.Etat;
+        const bool attendu = etatAttendu == EtatValide ? (etat == EtatValide || etat == EtatRegle) : etat == etatAttendu;
+        if (!estDevis(*f) || !attendu)
+            return refus(etatAttendu == EtatBrouillon ? QStringLiteral("seul un devis en cours peut être refusé.")
+                         : etatAttendu == EtatAnnule  ? QStringLiteral("seul un devis annulé peut être restauré.")
+                                                      : QStringLiteral("seul un devis accepté ou facturé peut être annulé."));
+        if (!TFacture::AnnulerDevis({f.get()}))
+            return refus(QStringLiteral("rien n'a été fait."));
+        noter(r, QStringLiteral("document"), *f);
+        return 0;
+    });
+}
+
+int documentDuplicate(ActionDocument &a)
+{
+    return flux(a, [](std::unique_ptr<TFacture> &f, QJsonObject &r) {
+        auto copie = f->Dupliquer();
+        if (!copie)
+            return refus(QStringLiteral("le document n'a pas été dupliqué."));
+        noter(r, QStringLiteral("document"), *copie);
+        return 0;
+    });
+}
+
+int documentDelete(ActionDocument &a)
+{
+    const bool admin = a.admin;
+    return flux(a, [admin](std::unique_ptr<TFacture> &f, QJsonObject &r) {
+        if (!f->SupprimerDepuisListe(admin))
+            return refus(QStringLiteral("le document n'a pas été supprimé."));
+        r.insert(QStringLiteral("supprime"), f->Data.Id);
+        r.insert(QStringLiteral("texte"), QStringLiteral("document supprimé."));
+        return 0;
+    });
+}
+
+const QMap<QString, std::function<int(ActionDocument &)>> &actionsDocument()
+{
+    static const QMap<QString, std::function<int(ActionDocument &)>> actions{
+        {QStringLiteral("add"), documentAdd},
+        {QStringLiteral("list"), documentList},
+        {QStringLiteral("show"),
+         [](ActionDocument &a) {
+             int code = 0;
+             auto f = trouver(a.options, code);
+             if (f)
+                 SortieJson(documentJson(*f));
+             return code;
+         }},
+        {QStringLiteral("delete"), documentDelete},
+        {QStringLiteral("validate"), documentValidate},
+        {QStringLiteral("accept"), documentAccept},
+        {QStringLiteral("invoice-quote"), documentInvoiceQuote},
+        {QStringLiteral("credit-note"), documentCreditNote},
+        {QStringLiteral("refuse"), [](ActionDocument &a) { return documentAnnulation(a, EtatBrouillon); }},
+        {QStringLiteral("cancel"), [](ActionDocument &a) { return documentAnnulation(a, EtatValide); }},
+        {QStringLiteral("restore"), [](ActionDocument &a) { return documentAnnulation(a, EtatAnnule); }},
+        {QStringLiteral("duplicate"), documentDuplicate},
+    };
+    return actions;
+}
+
 int cmdDocument(const ContexteCli &ctx)
 {
     const QStringList &a = ctx.arguments;
-    const QString usage = QStringLiteral("usage : quillet-cli document add DOSSIER --json FICHIER|- | show DOSSIER (--id N | NUMERO) | "
-                                         "list DOSSIER [--type M --etat M --from D --to D] | delete DOSSIER (--id N | NUMERO)");
+    const QString usage = QStringLiteral(
+        "usage : quillet-cli document add DOSSIER --json FICHIER|- | show DOSSIER (--id N | NUMERO) | "
+        "list DOSSIER [--type M --etat M --from D --to D] | delete DOSSIER (--id N | NUMERO) [--admin] | "
+        "validate|accept|invoice-quote|credit-note|cancel|refuse|restore|duplicate DOSSIER (--id N | NUMERO) "
+        "[--yes|--no] [--regler-acompte]");
     if (a.size() < 2)
         return ErreurUsage(usage);
     if (a[0] == QLatin1String("schedule"))
         return CommandeEcheancierDocument(ctx);
-    OptionsCli options;
-    if (!LireOptions(a.mid(1), {QStringLiteral("id"), QStringLiteral("type"), QStringLiteral("etat"), QStringLiteral("from"),
-                                QStringLiteral("to")},
-                     options))
-        return 2;
     const QString action = a[0];
-    const QStringList &p = options.positionnels;
-    QJsonDocument entree;
+    const auto &actions = actionsDocument();
+    if (!actions.contains(action))
+        return ErreurUsage(usage);
+    ActionDocument act{ctx, {}, {}, false, false};
+    // Flags without a value.
+    QStringList reste;
+    for (const QString &x : a.mid(1)) {
+        if (x == QLatin1String("--admin"))
+            act.admin = true;
+        else if (x == QLatin1String("--regler-acompte"))
+            act.reglerAcompte = true;
+        else if (x != QLatin1String("--no"))
+            reste << x;
+    }
+    if (ctx.oui && a.contains(QStringLiteral("--no")))
+        return ErreurUsage(QStringLiteral("--yes et --no s'excluent."));
+    if (act.reglerAcompte && action != QLatin1String("accept"))
+        return ErreurUsage(QStringLiteral("--regler-acompte ne sert qu'à document accept."));
+    if (!LireOptions(reste, {QStringLiteral("id"), QStringLiteral("type"), QStringLiteral("etat"), QStringLiteral("from"),
+                             QStringLiteral("to")},
+                     act.options))
+        return 2;
+    const QStringList &p = act.options.positionnels;
     if (action == QLatin1String("add")) {
         if (p.size() != 2 || !ctx.json)
             return ErreurUsage(usage);
-        if (!LireEntreeJson(p[1], entree) || !EntreeEstObjet(entree))
+        if (!LireEntreeJson(p[1], act.entree) || !EntreeEstObjet(act.entree))
             return 2;
-    } else if (p.isEmpty() || !QStringList({"show", "list", "delete"}).contains(action)) {
+    } else if (p.isEmpty()) {
         return ErreurUsage(usage);
     }
     if (const int r = OuvrirDossierAJour(p[0]))
@@ -225,65 +559,30 @@ int cmdDocument(const ContexteCli &ctx)
     struct Fermeture { ~Fermeture() { DataMod().Deconnecter(); } } fermeture;
     ChargerListeTVA();
     ChargerListeModeReglement();
-
-    if (action == QLatin1String("add")) {
-        TFacture f;
-        QString erreur;
-        if (!documentDepuisJson(entree.object(), f, erreur))
-            return ErreurUsage(erreur + QStringLiteral(" Rien n'a été enregistré."));
-        if (!f.Sauvegarder() || f.Data.Id == 0)
-            return ErreurEchec(QStringLiteral("l'enregistrement a échoué (voir Debug.txt)."));
-        SortieJson({{QStringLiteral("Id"), f.Data.Id}, {QStringLiteral("Numero"), f.Data.Numero}});
-        return 0;
-    }
-    if (action == QLatin1String("list")) {
-        const auto masque = [&](const QString &nom) { return options.contient(nom) ? options.valeur(nom).toInt() : -1; };
-        const auto date = [&](const QString &nom) {
-            return TDateTime::fromDate(QDate::fromString(options.valeur(nom), QStringLiteral("yyyy-MM-dd")));
-        };
-        const auto docs = RecupererFacturesParType(masque(QStringLiteral("type")), masque(QStringLiteral("etat")),
-                                                   date(QStringLiteral("from")), date(QStringLiteral("to")), false, 0,
-                                                   QStringLiteral("ASC"), -1);
-        if (ctx.json) {
-            QJsonArray t;
-            for (const auto &f : docs)
-                t.append(EnregistrementEnJson(f->Data, TFacture::Colonnes()));
-            SortieJson({{QStringLiteral("documents"), t}});
-        } else {
-            QString t;
-            for (const auto &f : docs)
-                t += QStringLiteral("%1  %2  %3  %4  %5\n")
-                         .arg(f->Data.Id)
-                         .arg(f->Data.DateEmission.toSqlText(), f->recupererLibelle(false, false, true), f->Data.Numero, f->Data.Nom);
-            SortieTexte(t.isEmpty() ? QStringLiteral("aucun document") : t);
-        }
-        return 0;
-    }
-    int code = 0;
-    auto f = trouver(options, code);
-    if (!f)
-        return code;
-    if (action == QLatin1String("show")) {
-        SortieJson(documentJson(*f));
-        return 0;
-    }
-    if (!f->Supprimer(true))
-        return ErreurEchec(QStringLiteral("la suppression a échoué (voir Debug.txt)."));
-    SortieTexte(QStringLiteral("document supprimé."));
-    return 0;
+    return actions.value(action)(act);
 }
 
 const bool enregistre = [] {
-    EnregistrerCommande({QStringLiteral("document"), QStringLiteral("document add|show|list|delete DOSSIER ..."),
-                         QStringLiteral("crée, affiche, liste ou supprime des documents"),
+    EnregistrerCommande({QStringLiteral("document"), QStringLiteral("document add|show|list|delete|validate|accept|... DOSSIER ..."),
+                         QStringLiteral("crée, affiche, liste, valide, accepte, facture, annule ou supprime des documents"),
                          QStringLiteral("document add DOSSIER --json FICHIER|-     un objet : champs de l'en-tête par leur nom\n"
                                         "        (TypeFacture, CodeClient, DateEmission, RemiseMontant, FraisPort…) et\n"
                                         "        Lignes, tableau d'objets (TypeLigne, CodeArticle, Libelle, Quantite,\n"
-                                        "        PrixUnitaire, Remise, REF_TVA, Unite, Description…)\n"
+                                        "        PrixUnitaire, Remise, REF_TVA, Unite, Description…) ; le numéro vient\n"
+                                        "        du compteur du type (brouillon BR… pour une facture)\n"
                                         "document show DOSSIER (--id N | NUMERO)   en-tête et totaux calculés, lignes, détail\n"
                                         "        de la TVA par taux et échéances (JSON)\n"
                                         "document list DOSSIER [--type MASQUE --etat MASQUE --from AAAA-MM-JJ --to AAAA-MM-JJ]\n"
-                                        "document delete DOSSIER (--id N | NUMERO)"),
+                                        "document delete DOSSIER (--id N | NUMERO) [--admin]   avec les règles de suppression\n"
+                                        "document validate DOSSIER NUMERO          valide un brouillon (numéro définitif)\n"
+                                        "document accept DOSSIER NUMERO [--regler-acompte]   accepte un devis ; la case\n"
+                                        "        « Régler automatiquement l'acompte » est cochée avec --regler-acompte\n"
+                                        "document invoice-quote DOSSIER NUMERO     facture un devis accepté\n"
+                                        "document credit-note DOSSIER NUMERO       avoir sur une facture ou une facture d'acompte\n"
+                                        "document refuse|cancel|restore DOSSIER NUMERO   refuse, annule ou restaure un devis\n"
+                                        "document duplicate DOSSIER NUMERO         duplique un devis, une facture ou un avoir\n"
+                                        "Les questions sont répondues par --yes ou --no ; sans réponse, la question est\n"
+                                        "écrite sur la sortie d'erreur, rien n'est modifié et le code de sortie est 3."),
                          cmdDocument});
     return true;
 }();

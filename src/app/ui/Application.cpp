@@ -4,6 +4,7 @@
 
 #include "common/Messages.h"
 #include "common/ui/MessagesQt.h"
+#include "documents/ui/FicheAcceptationDevis.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -28,5 +29,6 @@ void InitialiserApplication(QApplication &app)
         app.installTranslator(&traductionQt);
 
     installerMessages(std::make_unique<MessagesQt>());
+    installerEditeurDocuments(std::make_unique<EditeurDocumentsFenetres>());
     InitialiserCoeur();
 }
