@@ -1341,9 +1341,9 @@ bool CreerDossierDemo(const QString &chemin, const OptionsDemo &options, BilanDe
 
     Generateur g(options, bilan, progression);
     g.definirEditeur(editeurDemo);
-    DefinirAujourdhui(g.debut());
     if (!g.creerDossier(chemin, erreur))
         return false;
+    DefinirAujourdhui(g.debut());
     try {
         g.creerListes();
         g.creerClients();
