@@ -122,6 +122,44 @@ private slots:
                  2);
     }
 
+    // The road of one invoice: its schedule set while a draft, validated, settled piece by
+    // piece, closed, then reopened by unsettling one instalment.
+    void facturePayeePieceAPiece()
+    {
+        const QString brouillon = ajouter(R"({"TypeFacture": 2, "Numero": "BR00009", "CodeClient": "C00001",
+                                              "DateEmission": "2026-01-15", "DateValidite": "2026-02-15",
+                                              "Lignes": [{"Libelle": "Escalier", "PrixUnitaire": 900, "TauxTVA": 0}]})");
+        ResultatCli r = LancerCli({QStringLiteral("document"), QStringLiteral("schedule"), m_chemin, brouillon, QStringLiteral("--json"),
+                                   QStringLiteral("-")},
+                                  R"([{"DateEcheance": "2026-02-15", "Montant": 300},
+                                      {"DateEcheance": "2026-03-15", "Montant": 300},
+                                      {"DateEcheance": "2026-04-15", "Montant": 300}])");
+        QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+        r = LancerCli({QStringLiteral("--yes"), QStringLiteral("document"), QStringLiteral("validate"), m_chemin, brouillon});
+        QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+        const QString numero = Sqlite3(m_chemin, QStringLiteral("select Numero from FACTURE where TotalHT = 900 and Etat = 2"));
+        QVERIFY(!numero.isEmpty());
+
+        r = LancerCli({QStringLiteral("--json"), QStringLiteral("echeance"), QStringLiteral("list"), m_chemin, QStringLiteral("--facture"),
+                       numero, QStringLiteral("--type"), QStringLiteral("4")});
+        const QJsonArray dues = r.json().value(QStringLiteral("echeances")).toArray();
+        QCOMPARE(montants(dues), (QStringList{"300", "300", "300"}));
+        QStringList etats;
+        for (const auto &e : dues) {
+            r = LancerCli({QStringLiteral("--json"), QStringLiteral("echeance"), QStringLiteral("regler"), m_chemin,
+                           QString::number(e.toObject().value(QStringLiteral("Id")).toInteger())});
+            QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+            const QJsonObject document = r.json().value(QStringLiteral("document")).toObject();
+            etats << QStringLiteral("%1|%2").arg(document.value(QStringLiteral("Etat")).toInt()).arg(
+                         document.value(QStringLiteral("ResteAPayer")).toDouble());
+        }
+        QCOMPARE(etats, (QStringList{"2|600", "2|300", "4|0"}));
+        r = LancerCli({QStringLiteral("--json"), QStringLiteral("echeance"), QStringLiteral("deregler"), m_chemin,
+                       QString::number(dues[1].toObject().value(QStringLiteral("Id")).toInteger())});
+        QCOMPARE(r.json().value(QStringLiteral("document")).toObject().value(QStringLiteral("Etat")).toInt(), 2);
+        QCOMPARE(r.json().value(QStringLiteral("document")).toObject().value(QStringLiteral("ResteAPayer")).toDouble(), 300.0);
+    }
+
 private:
     QString ajouter(const char *document)
     {
