@@ -285,6 +285,7 @@ void ouvrirSimple(const QString &chemin)
     TDataMod &dm = DataMod();
     if (!dm.Connecter(chemin) || !dm.VerrouillerExclusif() || dm.LireVersionBase() < 0)
         echec(QStringLiteral("impossible d'ouvrir ") + chemin);
+    dm.AssurerIndex(); // as any open does
     dm.Entreprise = ChargerEntreprise();
     InitialiserParamEntreprise();
 }
@@ -622,6 +623,9 @@ void Banc::enregistrement()
 void Banc::executer()
 {
     QDir().mkpath(m_o.travail);
+    // The dossier as the program leaves it after its first open (its indexes made).
+    ouvrirSimple(m_o.dossier);
+    DataMod().Deconnecter();
     {
         Base b(m_o.dossier);
         sqlite3_stmt *s = b.preparer(QStringLiteral("select (select count(*) from FACTURE), (select count(*) from LIGNE_FACTURE), "
@@ -648,16 +652,20 @@ void Banc::executer()
     if (m_o.liste)
         liste();
     totaux(m_o.dossier, QStringLiteral("totaux complets de chaque document"));
-    // The same with an index on each reference column, to show what the reads cost
-    // without them (the dossier schema has none).
-    const QString indexe = copie(QStringLiteral("indexe.qzm"));
+    // The same without the program's indexes, to show what they spare.
+    const QString sansIndex = copie(QStringLiteral("sans-index.qzm"));
     {
-        Base b(indexe);
-        b.executer("create index bench_l on LIGNE_FACTURE(REF_Facture); create index bench_ef on ECHEANCE(REF_Facture);"
-                   "create index bench_ed on ECHEANCE(REF_Devis); create index bench_ea on ECHEANCE(REF_FactureAcompte);");
+        Base b(sansIndex);
+        std::vector<std::string> noms;
+        sqlite3_stmt *s = b.preparer(QStringLiteral("select name from sqlite_master where type = 'index' and name like 'IDX_%'"));
+        while (sqlite3_step(s) == SQLITE_ROW)
+            noms.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        for (const std::string &n : noms)
+            b.executer(("drop index " + n + ";").c_str());
     }
-    totaux(indexe, QStringLiteral("  les mêmes, références indexées"));
-    QFile::remove(indexe);
+    totaux(sansIndex, QStringLiteral("  les mêmes, sans les index"));
+    QFile::remove(sansIndex);
     enregistrement();
 }
 

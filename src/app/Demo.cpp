@@ -1211,20 +1211,7 @@ void Generateur::realiser(const Evenement &e)
 
 void Generateur::executer()
 {
-    // The instalments and lines of a document are read by its identifier at each step;
-    // without these indexes the dossier would be read whole each time. They are dropped
-    // at the end: the dossier keeps the program's own schema.
-    static const char *const Index[][2] = {
-        {"demo_ligne_facture", "LIGNE_FACTURE(REF_Facture)"},
-        {"demo_echeance_facture", "ECHEANCE(REF_Facture)"},
-        {"demo_echeance_devis", "ECHEANCE(REF_Devis)"},
-        {"demo_echeance_acompte", "ECHEANCE(REF_FactureAcompte)"},
-        {"demo_facture_numero", "FACTURE(Numero)"},
-        {"demo_facture_origine", "FACTURE(REF_FactureOrigine)"},
-    };
     TDataMod &dm = DataMod();
-    for (const auto &i : Index)
-        dm.ExecuterDirect(ClauseSQL(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2;").arg(T(i[0]), T(i[1]))));
 
     auto unite = std::make_unique<TransactionSQL>(dm);
     int depuisValidation = 0;
@@ -1253,8 +1240,6 @@ void Generateur::executer()
     }
     unite->Valider();
     unite.reset();
-    for (const auto &i : Index)
-        dm.ExecuterDirect(ClauseSQL(QStringLiteral("DROP INDEX IF EXISTS %1;").arg(T(i[0]))));
 }
 
 } // namespace

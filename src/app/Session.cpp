@@ -105,13 +105,22 @@ bool SauvegarderSous(const QString &destination)
     return true;
 }
 
+namespace {
+
+bool copieSessionDuJour(const QString &fichier)
+{
+    const QFileInfo premiere(QDir(DossierSauvegarde(fichier)).filePath(QFileInfo(NormaliserSeparateurs(fichier)).fileName() + QChar('1')));
+    return premiere.exists() && premiere.lastRead().date() == Aujourdhui();
+}
+
+} // namespace
+
 void CommitSave()
 {
     const QString fichier = DataMod().FileName;
     const QDir dossier(DossierSauvegarde(fichier));
     const QString nom = QFileInfo(NormaliserSeparateurs(fichier)).fileName();
-    const QFileInfo premiere(dossier.filePath(nom + QChar('1')));
-    if (premiere.exists() && premiere.lastRead().date() == Aujourdhui())
+    if (copieSessionDuJour(fichier))
         return;
     if (!QDir().mkpath(dossier.path()))
         return;
@@ -200,7 +209,11 @@ bool ChargerDonneesInitiales(const QString &fichier)
 
     SauvegardeAutomatique(fichier, TDateTime());
     QFile::remove(copieOuverture(fichier));
-    Save(copieOuverture(fichier));
+    // The copy taken at open serves an upgrade to undo and the first session backup of
+    // the day; on a large dossier it is most of the opening time, so it is skipped when
+    // neither will use it.
+    if (dm.VersionBase < TDataMod::VersionCourante || !copieSessionDuJour(fichier))
+        Save(copieOuverture(fichier));
 
     try {
         if (!dm.MiseAJourBase(false)) {

@@ -64,6 +64,12 @@ public:
     void DefinirSauvegardeEntreprise(std::function<void(TDataMod &)> sauvegarde);
     // The copy of the day taken before an upgrade (installed by the session).
     void DefinirSauvegardeAutomatique(std::function<void(const QString &, TDateTime)> sauvegarde);
+    // Indexes on the links a document is read by (lines and instalments of a document,
+    // documents of a client or derived from another). Without them every read of one
+    // document scans whole tables, and a list of a large dossier takes minutes. They
+    // change no stored value, so any dossier keeps opening elsewhere; made when missing
+    // by every upgrade or open, a failure only leaves the reads slower.
+    void AssurerIndex();
     // Upgrade steps that have run during the last MiseAJourBase, "S<n>" and "D<n>".
     const QStringList &EtapesExecutees() const { return m_etapesExecutees; }
 

@@ -174,13 +174,38 @@ bool TDataMod::MiseAJourDonnees(int version)
     }
 }
 
+void TDataMod::AssurerIndex()
+{
+    static const char *const Index[][2] = {
+        {"IDX_LIGNE_FACTURE_REF_Facture", "LIGNE_FACTURE(REF_Facture)"},
+        {"IDX_ECHEANCE_REF_Facture", "ECHEANCE(REF_Facture)"},
+        {"IDX_ECHEANCE_REF_Devis", "ECHEANCE(REF_Devis)"},
+        {"IDX_ECHEANCE_REF_FactureAcompte", "ECHEANCE(REF_FactureAcompte)"},
+        {"IDX_ECHEANCE_REF_Client", "ECHEANCE(REF_Client)"},
+        {"IDX_FACTURE_REF_Client", "FACTURE(REF_Client)"},
+        {"IDX_FACTURE_REF_FactureOrigine", "FACTURE(REF_FactureOrigine)"},
+        {"IDX_FACTURE_Numero", "FACTURE(Numero)"},
+    };
+    for (const auto &i : Index) {
+        try {
+            ExecuterDirect(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2;").arg(QLatin1String(i[0]), QLatin1String(i[1])));
+        } catch (const ErreurSQL &) {
+            // A read-only or full disk: the dossier still opens, its reads are only slower.
+        }
+    }
+}
+
 bool TDataMod::MiseAJourBase(bool creation)
 {
     m_etapesExecutees.clear();
     const int depart = VersionBase;
     // A dossier made by a newer program is left alone: no copy, no window, no step.
-    if (depart >= VersionCourante)
+    if (depart > VersionCourante)
         return true;
+    if (depart == VersionCourante) {
+        AssurerIndex();
+        return true;
+    }
     if (m_sauvegardeAutomatique)
         m_sauvegardeAutomatique(FileName, TDateTime::today());
 
@@ -198,6 +223,7 @@ bool TDataMod::MiseAJourBase(bool creation)
             return false;
     }
     VersionBase = VersionCourante;
+    AssurerIndex();
     return true;
 }
 

@@ -120,9 +120,10 @@ private slots:
             attendu << QStringLiteral("Garage Martin.qzm%1").arg(n);
         QCOMPARE(sauvegardes(dir.path()), attendu);
 
-        // A second open the same day keeps the copies; the copy taken at open waits beside the dossier.
+        // A second open the same day keeps the copies and takes no copy at open: nothing
+        // would use it, and on a large dossier it would be most of the opening time.
         QVERIFY(OuvrirDossier(chemin, aucunMotDePasse, false));
-        QVERIFY(QFile::exists(chemin + QStringLiteral("_")));
+        QVERIFY(!QFile::exists(chemin + QStringLiteral("_")));
         FermerDossier();
         QCOMPARE(sauvegardes(dir.path()), attendu);
         QCOMPARE(empreinte(dir.filePath(QStringLiteral("Sauvegarde/Garage Martin.qzm1"))), avantDerniere);

@@ -261,6 +261,19 @@ const QList<std::pair<QString, int>> LignesSuivies = {
     {"MODELE", 1}, {"MODE_REGLEMENT", 1}, {"TVA", 1}, {"POSTE_COMPTABLE", 1}, {"EVENEMENT", 1},
 };
 
+const QStringList IndexAttendus{"IDX_ECHEANCE_REF_Client",        "IDX_ECHEANCE_REF_Devis",        "IDX_ECHEANCE_REF_Facture",
+                                 "IDX_ECHEANCE_REF_FactureAcompte", "IDX_FACTURE_Numero",            "IDX_FACTURE_REF_Client",
+                                 "IDX_FACTURE_REF_FactureOrigine",  "IDX_LIGNE_FACTURE_REF_Facture"};
+
+QStringList indexes()
+{
+    QStringList noms;
+    QSqlQuery q = DataMod().OuvrirRequete("select name from sqlite_master where type = 'index' order by name;");
+    while (q.next())
+        noms << q.value(0).toString();
+    return noms;
+}
+
 void insererValeursSuivies()
 {
     QMap<std::pair<QString, qint64>, QList<const ValeurSuivie *>> parLigne;
@@ -351,8 +364,8 @@ private slots:
         Deconnexion fin;
         QVERIFY(DataMod().Connecter(m_neuf->chemin()));
         QCOMPARE(ecartsSchema(TDataMod::VersionCourante), QString());
-        // No index, and only the three lists numbered by AUTOINCREMENT.
-        QCOMPARE(DataMod().ValeurUnique("select count(*) from sqlite_master where type = 'index';").toInt(), 0);
+        // Only the indexes of the document links, and only the three lists numbered by AUTOINCREMENT.
+        QCOMPARE(indexes(), IndexAttendus);
         QStringList auto_;
         QSqlQuery q = DataMod().OuvrirRequete(
             "select name from sqlite_master where type = 'table' and upper(sql) like '%AUTOINCREMENT%' order by name;");
@@ -599,6 +612,36 @@ private slots:
             QVERIFY(copies.isEmpty());
             QVERIFY(boites->attentes().isEmpty());
         }
+    }
+
+    // A dossier without the indexes (made elsewhere, or by an older program) gets them
+    // at its next open, and the reads of one document use them instead of scanning.
+    void indexRefaitsEtUtilises()
+    {
+        MessagesDeTest boites;
+        Deconnexion fin;
+        DossierDeTest dossier;
+        QVERIFY(dossier.valide());
+        for (const QString &nom : IndexAttendus)
+            DataMod().ExecuterDirect(QStringLiteral("drop index %1;").arg(nom));
+        QVERIFY(indexes().isEmpty());
+        DataMod().VersionBase = DataMod().LireVersionBase();
+        QVERIFY(DataMod().MiseAJourBase(false));
+        QCOMPARE(indexes(), IndexAttendus);
+
+        const auto plan = [](const QString &requete) {
+            QString texte;
+            QSqlQuery q = DataMod().OuvrirRequete(QStringLiteral("explain query plan ") + requete);
+            while (q.next())
+                texte += q.value(3).toString() + QChar('\n');
+            return texte;
+        };
+        for (const char *requete : {"select * from LIGNE_FACTURE where REF_Facture = 7",
+                                    "select * from ECHEANCE WHERE ( REF_Facture = 7 )",
+                                    "select * from ECHEANCE WHERE ( REF_Devis = 7 )",
+                                    "select * from ECHEANCE WHERE ( REF_FactureAcompte = 7 )",
+                                    "select * from Facture where REF_FactureOrigine = 7"})
+            QVERIFY2(plan(QLatin1String(requete)).contains(QStringLiteral("USING INDEX")), requete);
     }
 
     // A step that fails stops the upgrade at the last good step, with the warning, and

@@ -113,6 +113,8 @@ int OuvrirDossierAJour(const QString &chemin)
                                .arg(chemin)
                                .arg(version));
     }
+    if (version == TDataMod::VersionCourante)
+        DataMod().AssurerIndex();
     DataMod().Entreprise = ChargerEntreprise();
     return 0;
 }
