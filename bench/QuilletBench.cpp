@@ -280,12 +280,13 @@ void lier(sqlite3_stmt *s, int i, const QVariant &v)
 // --- the program ---------------------------------------------------------------------
 
 // Opens a dossier as the command line does: the lock, the company, the lists.
-void ouvrirSimple(const QString &chemin)
+void ouvrirSimple(const QString &chemin, bool index = true)
 {
     TDataMod &dm = DataMod();
     if (!dm.Connecter(chemin) || !dm.VerrouillerExclusif() || dm.LireVersionBase() < 0)
         echec(QStringLiteral("impossible d'ouvrir ") + chemin);
-    dm.AssurerIndex(); // as any open does
+    if (index)
+        dm.AssurerIndex(); // as any open does
     dm.Entreprise = ChargerEntreprise();
     InitialiserParamEntreprise();
 }
@@ -450,7 +451,7 @@ private:
     QString copie(const QString &nom);
     void ouverture();
     void liste();
-    void totaux(const QString &chemin, const QString &titre);
+    void totaux(const QString &chemin, const QString &titre, bool index = true);
     void enregistrement();
 
     Options m_o;
@@ -472,6 +473,7 @@ void Banc::ouverture()
     // The first opening of the day makes its backups; the measured ones find them made.
     if (!ChargerDonneesInitiales(chemin))
         echec(QStringLiteral("ouverture refusée"));
+    CommitSave();
     FermerDossier();
     std::vector<double> p, r;
     for (int i = 0; i < m_o.repetitions; ++i) {
@@ -487,8 +489,7 @@ void Banc::ouverture()
                 lireTableTextes(b, t, lignes);
         }));
     }
-    ligne(QStringLiteral("ouverture jusqu'à « prêt »"), duree(mediane(p)), duree(mediane(r)), mediane(p) / mediane(r),
-          QStringLiteral("(copie entière du fichier comprise)"));
+    ligne(QStringLiteral("ouverture jusqu'à « prêt »"), duree(mediane(p)), duree(mediane(r)), mediane(p) / mediane(r));
 }
 
 // The list and its peak memory, each run in a new process; a run over a minute is not repeated.
@@ -539,9 +540,9 @@ void Banc::liste()
 // Every document read from its row, with its lines and instalments, totals with the
 // amount still due. Done document by document as the program does; a run stops after
 // its time limit and the whole is estimated from the documents done.
-void Banc::totaux(const QString &chemin, const QString &titre)
+void Banc::totaux(const QString &chemin, const QString &titre, bool index)
 {
-    ouvrirSimple(chemin);
+    ouvrirSimple(chemin, index);
     std::vector<qint64> ids;
     {
         QSqlQuery q = DataMod().OuvrirRequete(ClauseSQL("select Id from FACTURE order by Id"));
@@ -664,7 +665,7 @@ void Banc::executer()
         for (const std::string &n : noms)
             b.executer(("drop index " + n + ";").c_str());
     }
-    totaux(sansIndex, QStringLiteral("  les mêmes, sans les index"));
+    totaux(sansIndex, QStringLiteral("  les mêmes, sans les index"), false);
     QFile::remove(sansIndex);
     enregistrement();
 }

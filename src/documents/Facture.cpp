@@ -198,9 +198,10 @@ ArrayFacture ChargerFactures(const ClauseSQL &requete)
 {
     ArrayFacture liste;
     QSqlQuery q = DataMod().OuvrirRequete(requete);
+    ColonnesRequete colonnes(q.record());
     while (q.next()) {
         auto f = std::make_unique<TFacture>();
-        f->LireLigne(LigneSQL(q.record()));
+        f->LireLigne(LigneSQL(q, colonnes));
         liste.push_back(std::move(f));
     }
     return liste;

@@ -73,30 +73,38 @@ arrayAssoc AssocsColonnes(const D &data, const std::vector<Colonne<D>> &colonnes
     return liste;
 }
 
-// Sets the fields of `colonnes` from a result row, every column by name.
+// Sets the fields of `colonnes` from a result row, every column by name (looked up once
+// per result set).
 template<class D>
 void LireColonnes(D &data, const std::vector<Colonne<D>> &colonnes, const LigneSQL &ligne)
 {
-    for (const auto &c : colonnes) {
-        const QString nom = QString::fromLatin1(c.nom);
+    const std::vector<int> &positions = ligne.Colonnes().Positions(&colonnes, [&] {
+        std::vector<int> p;
+        p.reserve(colonnes.size());
+        for (const auto &c : colonnes)
+            p.push_back(ligne.Colonnes().Position(QString::fromLatin1(c.nom)));
+        return p;
+    });
+    for (size_t i = 0; i < colonnes.size(); ++i) {
+        const QVariant valeur = ligne.Valeur(positions[i]);
         std::visit(
             [&](auto membre) {
                 using T = std::decay_t<decltype(data.*membre)>;
                 T &v = data.*membre;
                 if constexpr (std::is_same_v<T, QString>)
-                    v = ligne.Texte(nom);
+                    v = LigneSQL::Texte(valeur);
                 else if constexpr (std::is_same_v<T, bool>)
-                    v = ligne.Booleen(nom);
+                    v = LigneSQL::Booleen(valeur);
                 else if constexpr (std::is_same_v<T, double>)
-                    v = ligne.Reel(nom);
+                    v = LigneSQL::Reel(valeur);
                 else if constexpr (std::is_same_v<T, Currency>)
-                    v = ligne.Monnaie(nom);
+                    v = LigneSQL::Monnaie(valeur);
                 else if constexpr (std::is_same_v<T, TDateTime>)
-                    v = ligne.Date(nom);
+                    v = LigneSQL::Date(valeur);
                 else
-                    v = static_cast<T>(ligne.Entier(nom));
+                    v = static_cast<T>(LigneSQL::Entier(valeur));
             },
-            c.membre);
+            colonnes[i].membre);
     }
 }
 
@@ -169,9 +177,10 @@ public:
     {
         std::vector<std::unique_ptr<Derive>> liste;
         QSqlQuery q = DataMod().OuvrirRequete(requete);
+        ColonnesRequete colonnes(q.record());
         while (q.next()) {
             auto objet = std::make_unique<Derive>();
-            objet->LireLigne(LigneSQL(q.record()));
+            objet->LireLigne(LigneSQL(q, colonnes));
             liste.push_back(std::move(objet));
         }
         return liste;
@@ -183,8 +192,9 @@ public:
         QSqlQuery q = DataMod().OuvrirRequete(requete);
         if (!q.next())
             return nullptr;
+        ColonnesRequete colonnes(q.record());
         auto objet = std::make_unique<Derive>();
-        objet->LireLigne(LigneSQL(q.record()));
+        objet->LireLigne(LigneSQL(q, colonnes));
         return objet;
     }
 

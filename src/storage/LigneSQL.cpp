@@ -1,25 +1,48 @@
 #include "storage/LigneSQL.h"
 
-#include <QVariant>
-
-namespace {
-
-QVariant valeur(const QSqlRecord &r, const QString &colonne)
+ColonnesRequete::ColonnesRequete(const QSqlRecord &record)
 {
-    const int i = r.indexOf(colonne);
-    return i < 0 ? QVariant() : r.value(i);
+    m_positions.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i) {
+        const QString nom = record.fieldName(i).toLower();
+        if (!m_positions.contains(nom))
+            m_positions.insert(nom, i);
+    }
 }
 
-} // namespace
-
-bool LigneSQL::EstNul(const QString &colonne) const
+int ColonnesRequete::Position(const QString &colonne) const
 {
-    return valeur(m_record, colonne).isNull();
+    return m_positions.value(colonne.toLower(), -1);
 }
 
-qint64 LigneSQL::Entier(const QString &colonne) const
+const std::vector<int> &ColonnesRequete::Positions(const void *cle, const std::function<std::vector<int>()> &calcul)
 {
-    const QVariant v = valeur(m_record, colonne);
+    for (const auto &[c, positions] : m_memo)
+        if (c == cle)
+            return positions;
+    m_memo.emplace_back(cle, calcul());
+    return m_memo.back().second;
+}
+
+LigneSQL::LigneSQL(const QSqlRecord &record)
+    : m_record(std::make_shared<QSqlRecord>(record)), m_propres(std::make_shared<ColonnesRequete>(record)),
+      m_colonnes(m_propres.get())
+{
+}
+
+LigneSQL::LigneSQL(const QSqlQuery &requete, ColonnesRequete &colonnes) : m_requete(&requete), m_colonnes(&colonnes)
+{
+}
+
+QVariant LigneSQL::Valeur(int position) const
+{
+    if (position < 0)
+        return QVariant();
+    return m_requete ? m_requete->value(position) : m_record->value(position);
+}
+
+qint64 LigneSQL::Entier(const QVariant &v)
+{
     if (v.isNull())
         return 0;
     bool ok = false;
@@ -30,9 +53,8 @@ qint64 LigneSQL::Entier(const QString &colonne) const
     return static_cast<qint64>(v.toDouble());
 }
 
-QString LigneSQL::Texte(const QString &colonne) const
+QString LigneSQL::Texte(const QVariant &v)
 {
-    const QVariant v = valeur(m_record, colonne);
     if (v.isNull())
         return QString(QLatin1String(""));
     if (v.typeId() == QMetaType::QByteArray)
@@ -40,9 +62,8 @@ QString LigneSQL::Texte(const QString &colonne) const
     return v.toString();
 }
 
-double LigneSQL::Reel(const QString &colonne) const
+double LigneSQL::Reel(const QVariant &v)
 {
-    const QVariant v = valeur(m_record, colonne);
     if (v.isNull())
         return 0.0;
     if (v.typeId() == QMetaType::QString) {
@@ -54,18 +75,16 @@ double LigneSQL::Reel(const QString &colonne) const
     return v.toDouble();
 }
 
-bool LigneSQL::Booleen(const QString &colonne) const
+bool LigneSQL::Booleen(const QVariant &v)
 {
-    const QVariant v = valeur(m_record, colonne);
     if (v.isNull())
         return false;
     const QString t = v.toString().trimmed();
     return t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || t == QStringLiteral("1");
 }
 
-Currency LigneSQL::Monnaie(const QString &colonne) const
+Currency LigneSQL::Monnaie(const QVariant &v)
 {
-    const QVariant v = valeur(m_record, colonne);
     if (v.isNull())
         return Currency();
     if (v.typeId() == QMetaType::QString) {
@@ -75,9 +94,8 @@ Currency LigneSQL::Monnaie(const QString &colonne) const
     return Currency::fromDouble(v.toDouble());
 }
 
-TDateTime LigneSQL::Date(const QString &colonne) const
+TDateTime LigneSQL::Date(const QVariant &v)
 {
-    const QVariant v = valeur(m_record, colonne);
     if (v.isNull())
         return TDateTime();
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)

@@ -138,6 +138,37 @@ private slots:
         QVERIFY(!TTaux::ChargerUn("Select * from TVA where Id = -5"));
     }
 
+    // Columns are found by name whatever their case or order in each result set; the
+    // first of two equal names wins; an absent column reads as empty.
+    void colonnesParNomDansChaqueRequete()
+    {
+        MessagesDeTest m;
+        DossierDeTest d;
+        QVERIFY(d.valide());
+        DataMod().ExecuterDirect("insert into TVA (Code, Taux, Defaut, Ordre) values ('A', 20, 'true', 2);");
+        // The same list of columns read from differently shaped rows in turn.
+        const auto a = TTaux::ChargerUn("Select Ordre AS ORDRE, Taux as taux, 'X' as Code, Code as Code, Id from TVA");
+        QVERIFY(a);
+        QCOMPARE(a->Data.Code, QStringLiteral("X"));
+        QCOMPARE(a->Data.Taux, 20.0);
+        QCOMPARE(a->Data.Ordre, 2);
+        QVERIFY(!a->Data.Defaut); // absent
+        const auto b = TTaux::Charger("Select Code, Defaut, Id, Taux from TVA union all Select 'B', 'false', 0, 5.5");
+        QCOMPARE(b.size(), size_t(2));
+        QCOMPARE(b[0]->Data.Code, QStringLiteral("A"));
+        QVERIFY(b[0]->Data.Defaut);
+        QCOMPARE(b[0]->Data.Ordre, 0);
+        QCOMPARE(b[1]->Data.Code, QStringLiteral("B"));
+        QCOMPARE(b[1]->Data.Taux, 5.5);
+
+        QSqlQuery q = DataMod().OuvrirRequete("Select 1 as Un, 'deux' as un");
+        QVERIFY(q.next());
+        const LigneSQL ligne(q.record());
+        QCOMPARE(ligne.Entier(QStringLiteral("UN")), 1);
+        QVERIFY(ligne.EstNul(QStringLiteral("absente")));
+        QCOMPARE(ligne.Texte(QStringLiteral("absente")), QString());
+    }
+
     void multiligneEtDates()
     {
         MessagesDeTest m;
