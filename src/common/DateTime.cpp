@@ -54,7 +54,21 @@ TDateTime TDateTime::fromSqlText(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return TDateTime();
-    QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    // Every stored date has the strict form; read it directly, since the format parser
+    // costs more than the row itself on long lists.
+    const auto chiffre = [&t](qsizetype i) { return t.at(i).unicode() >= '0' && t.at(i).unicode() <= '9' ? t.at(i).unicode() - '0' : -1; };
+    QDate d;
+    if (t.size() >= 10 && t.at(4) == QChar('-') && t.at(7) == QChar('-')) {
+        int v[8];
+        const qsizetype positions[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+        bool ok = true;
+        for (int i = 0; i < 8 && ok; ++i)
+            ok = (v[i] = chiffre(positions[i])) >= 0;
+        if (ok)
+            d = QDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+    }
+    if (!d.isValid())
+        d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid()) {
         // A day count written as a number by other programs.
         bool ok = false;
