@@ -1,38 +1,11 @@
+#include "CliDeTest.h"
 #include "Fixtures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-struct Resultat
-{
-    int code = -1;
-    QString sortie;
-    QString erreurs;
-};
-
-Resultat cli(const QStringList &arguments, const QByteArray &entree = {})
-{
-    QProcess p;
-    p.start(QStringLiteral(QUILLET_CLI), arguments);
-    p.write(entree);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
-QJsonObject json(const Resultat &r)
-{
-    return QJsonDocument::fromJson(r.sortie.toUtf8()).object();
-}
-
-} // namespace
 
 class TstCliDocuments : public QObject
 {
@@ -43,15 +16,15 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_chemin = m_dir.filePath(QStringLiteral("Docs.qzm"));
-        QCOMPARE(cli({QStringLiteral("create"), m_chemin, QStringLiteral("--raison-sociale"), QStringLiteral("Docs")}).code, 0);
-        QCOMPARE(cli({QStringLiteral("client"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
+        QCOMPARE(LancerCli({QStringLiteral("create"), m_chemin, QStringLiteral("--raison-sociale"), QStringLiteral("Docs")}).code, 0);
+        QCOMPARE(LancerCli({QStringLiteral("client"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
                      R"({"Nom": "Durand", "Ville": "LYON"})").code,
                  0);
     }
 
     void ajouterAfficherListerSupprimer()
     {
-        Resultat r = cli({QStringLiteral("document"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
+        ResultatCli r = LancerCli({QStringLiteral("document"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
                          R"({"TypeFacture": 1, "CodeClient": "C00001", "DateEmission": "2026-11-02", "Reference": "Chantier « Est »",
                              "RemiseMontant": 10.5,
                              "Lignes": [{"TypeLigne": 11, "Libelle": "Salle de bain"},
@@ -59,14 +32,14 @@ private slots:
                                         {"TypeLigne": 5, "Libelle": "Fourniture comprise"},
                                         {"Libelle": ""}]})");
         QVERIFY2(r.code == 0, qPrintable(r.erreurs));
-        const qint64 id = json(r).value(QStringLiteral("Id")).toInteger();
+        const qint64 id = r.json().value(QStringLiteral("Id")).toInteger();
         QVERIFY(id > 0);
-        QCOMPARE(cli({QStringLiteral("document"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
+        QCOMPARE(LancerCli({QStringLiteral("document"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
                      R"({"TypeFacture": 2, "DateEmission": "2026-12-01"})").code,
                  0);
 
-        const QJsonObject d = json(cli({QStringLiteral("document"), QStringLiteral("show"), m_chemin, QStringLiteral("--id"),
-                                        QString::number(id)}));
+        const QJsonObject d = LancerCli({QStringLiteral("document"), QStringLiteral("show"), m_chemin, QStringLiteral("--id"),
+                                        QString::number(id)}).json();
         QCOMPARE(d.value(QStringLiteral("Nom")).toString(), QStringLiteral("Durand"));
         QCOMPARE(d.value(QStringLiteral("Ville")).toString(), QStringLiteral("LYON"));
         QCOMPARE(d.value(QStringLiteral("Reference")).toString(), QStringLiteral("Chantier « Est »"));
@@ -78,32 +51,32 @@ private slots:
         QCOMPARE(lignes[1].toObject().value(QStringLiteral("TauxTVA")).toDouble(), 20.0);
         QCOMPARE(lignes[2].toObject().value(QStringLiteral("Ordre")).toInt(), 2);
 
-        r = cli({QStringLiteral("--json"), QStringLiteral("document"), QStringLiteral("list"), m_chemin, QStringLiteral("--type"),
+        r = LancerCli({QStringLiteral("--json"), QStringLiteral("document"), QStringLiteral("list"), m_chemin, QStringLiteral("--type"),
                  QStringLiteral("30")});
-        QCOMPARE(json(r).value(QStringLiteral("documents")).toArray().size(), 1);
-        r = cli({QStringLiteral("--json"), QStringLiteral("document"), QStringLiteral("list"), m_chemin, QStringLiteral("--to"),
+        QCOMPARE(r.json().value(QStringLiteral("documents")).toArray().size(), 1);
+        r = LancerCli({QStringLiteral("--json"), QStringLiteral("document"), QStringLiteral("list"), m_chemin, QStringLiteral("--to"),
                  QStringLiteral("2026-11-30")});
-        QCOMPARE(json(r).value(QStringLiteral("documents")).toArray().size(), 1);
+        QCOMPARE(r.json().value(QStringLiteral("documents")).toArray().size(), 1);
 
-        QCOMPARE(cli({QStringLiteral("--yes"), QStringLiteral("document"), QStringLiteral("delete"), m_chemin, QStringLiteral("--id"),
+        QCOMPARE(LancerCli({QStringLiteral("--yes"), QStringLiteral("document"), QStringLiteral("delete"), m_chemin, QStringLiteral("--id"),
                       QString::number(id)})
                      .code,
                  0);
-        QCOMPARE(cli({QStringLiteral("document"), QStringLiteral("show"), m_chemin, QStringLiteral("--id"), QString::number(id)}).code, 2);
+        QCOMPARE(LancerCli({QStringLiteral("document"), QStringLiteral("show"), m_chemin, QStringLiteral("--id"), QString::number(id)}).code, 2);
     }
 
     // The totals a user sees, computed by show from the stored document.
     void totauxCalcules()
     {
-        Resultat r = cli({QStringLiteral("document"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
+        ResultatCli r = LancerCli({QStringLiteral("document"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
                          R"({"TypeFacture": 2, "DateEmission": "2026-11-03", "RemiseMontant": 10, "FraisPort": 15,
                              "FraisPortTVA": 20, "AcompteMode": 1, "AcompteMontant": 30,
                              "Lignes": [{"Libelle": "A", "Quantite": 2, "PrixUnitaire": 100, "TauxTVA": 20},
                                         {"Libelle": "B", "Quantite": 1, "PrixUnitaire": 49.99, "Remise": 5, "TauxTVA": 20},
                                         {"Libelle": "C", "Quantite": 3, "PrixUnitaire": 10, "TauxTVA": 5.5}]})");
         QVERIFY2(r.code == 0, qPrintable(r.erreurs));
-        const QString id = QString::number(json(r).value(QStringLiteral("Id")).toInteger());
-        const QJsonObject d = json(cli({QStringLiteral("document"), QStringLiteral("show"), m_chemin, QStringLiteral("--id"), id}));
+        const QString id = QString::number(r.json().value(QStringLiteral("Id")).toInteger());
+        const QJsonObject d = LancerCli({QStringLiteral("document"), QStringLiteral("show"), m_chemin, QStringLiteral("--id"), id}).json();
         const auto champ = [&](const char *nom) { return d.value(QLatin1String(nom)).toDouble(); };
         QCOMPARE(champ("TotalBrut"), 277.49);
         QCOMPARE(champ("RemiseArticle"), 2.4995);
@@ -126,7 +99,7 @@ private slots:
         QCOMPARE(detail.value(10.0), qMakePair(0.0, 0.0));
 
         // A rate given by a value the list does not have is refused.
-        r = cli({QStringLiteral("document"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
+        r = LancerCli({QStringLiteral("document"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
                 R"({"TypeFacture": 2, "Lignes": [{"Libelle": "X", "PrixUnitaire": 1, "TauxTVA": 7}]})");
         QCOMPARE(r.code, 2);
         QVERIFY(r.erreurs.contains(QStringLiteral("aucun taux de TVA à 7")));
@@ -147,11 +120,11 @@ private slots:
     {
         QFETCH(QByteArray, entree);
         QFETCH(QString, message);
-        const QString avant = cli({QStringLiteral("document"), QStringLiteral("list"), m_chemin}).sortie;
-        const Resultat r = cli({QStringLiteral("document"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")}, entree);
+        const QString avant = LancerCli({QStringLiteral("document"), QStringLiteral("list"), m_chemin}).sortie;
+        const ResultatCli r = LancerCli({QStringLiteral("document"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")}, entree);
         QCOMPARE(r.code, 2);
         QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));
-        QCOMPARE(cli({QStringLiteral("document"), QStringLiteral("list"), m_chemin}).sortie, avant);
+        QCOMPARE(LancerCli({QStringLiteral("document"), QStringLiteral("list"), m_chemin}).sortie, avant);
     }
 
 private:

@@ -9,15 +9,6 @@
 
 namespace {
 
-ResultatCli lancer(const QString &programme, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(programme, arguments);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
 ResultatCli cli(const QStringList &arguments)
 {
     return LancerCli(arguments);
@@ -42,10 +33,10 @@ private slots:
         QCOMPARE(o.value(QStringLiteral("pages")).toInt(), 3);
         QCOMPARE(o.value(QStringLiteral("fichier")).toString(), pdf);
 
-        QVERIFY(lancer(QStringLiteral("pdfinfo"), {pdf}).sortie.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
-        const ResultatCli check = lancer(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+        QVERIFY(Lancer(QStringLiteral("pdfinfo"), {pdf}).sortie.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
+        const ResultatCli check = Lancer(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
         QVERIFY2(check.code == 0, qPrintable(check.sortie));
-        const QString texte = lancer(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+        const QString texte = Lancer(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
                                                                   QStringLiteral("-")})
                                   .sortie;
         QVERIFY(texte.contains(QStringLiteral("accusé de réception")));

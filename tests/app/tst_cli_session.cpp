@@ -13,14 +13,9 @@ namespace {
 
 ResultatCli cli(const QStringList &arguments, const QString &config)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config); // the compaction counter stays in the test
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(QUILLET_CLI), arguments);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return Lancer(QStringLiteral(QUILLET_CLI), arguments, {}, env);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "CliDeTest.h"
 #include "Fixtures.h"
 
 #include "app/Demo.h"
@@ -79,20 +80,10 @@ void verifierSuite(const QStringList &numeros, const QString &prefixe, const QSt
     QCOMPARE(compteur, numeros.back());
 }
 
-struct Resultat
+// Making a dossier takes longer than the other commands.
+ResultatCli cli(const QStringList &arguments)
 {
-    int code = -1;
-    QString sortie;
-    QString erreurs;
-};
-
-Resultat cli(const QStringList &arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral(QUILLET_CLI), arguments);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return Lancer(QStringLiteral(QUILLET_CLI), arguments, {}, {}, 120000);
 }
 
 } // namespace
@@ -260,7 +251,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString chemin = dir.filePath(QStringLiteral("Cli.qzm"));
-        Resultat r = cli({QStringLiteral("--json"), QStringLiteral("demo"), chemin, QStringLiteral("--clients"), QStringLiteral("5"),
+        ResultatCli r = cli({QStringLiteral("--json"), QStringLiteral("demo"), chemin, QStringLiteral("--clients"), QStringLiteral("5"),
                           QStringLiteral("--articles"), QStringLiteral("20"), QStringLiteral("--documents"), QStringLiteral("25"),
                           QStringLiteral("--years"), QStringLiteral("1"), QStringLiteral("--seed"), QStringLiteral("3"),
                           QStringLiteral("--date"), QStringLiteral("2025-06-30")});

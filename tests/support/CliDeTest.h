@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -18,13 +19,22 @@ struct ResultatCli
     QJsonObject json() const { return QJsonDocument::fromJson(sortie.toUtf8()).object(); }
 };
 
-inline ResultatCli LancerCli(const QStringList &arguments, const QByteArray &entree = {})
+// Any program with its arguments; an empty environment means the test's own.
+inline ResultatCli Lancer(const QString &programme, const QStringList &arguments, const QByteArray &entree = {},
+                          const QProcessEnvironment &environnement = {}, int delaiMs = 60000)
 {
     QProcess p;
-    p.start(QStringLiteral(QUILLET_CLI), arguments);
+    if (!environnement.isEmpty())
+        p.setProcessEnvironment(environnement);
+    p.start(programme, arguments);
     p.write(entree);
     p.closeWriteChannel();
-    p.waitForFinished(60000);
+    p.waitForFinished(delaiMs);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+inline ResultatCli LancerCli(const QStringList &arguments, const QByteArray &entree = {})
+{
+    return Lancer(QStringLiteral(QUILLET_CLI), arguments, entree);
 }
