@@ -1,5 +1,6 @@
 #include "app/ui/FicheDetailMotDePasse.h"
 
+#include "common/ui/BoutonsConfirmation.h"
 #include "common/Messages.h"
 
 #include <QApplication>
@@ -34,17 +35,11 @@ TFicheDetailMotDePasse::TFicheDetailMotDePasse(Mode mode, QWidget *parent) : QDi
     champs->addWidget(EditConfirmation, 1, 1);
     principal->addLayout(champs);
 
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    BoutonValider = new QPushButton(QStringLiteral("Valider"), this);
-    BoutonValider->setObjectName(QStringLiteral("BoutonValider"));
-    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
     // Enter validates from either field; Escape is the dialog's own rejection.
-    BoutonValider->setDefault(true);
-    boutons->addWidget(BoutonValider);
-    boutons->addWidget(BoutonAnnuler);
-    principal->addLayout(boutons);
+    const BoutonsConfirmation boutons = CreerBoutonsConfirmation(this, QStringLiteral("Valider"), ToucheEntree::Confirme);
+    BoutonValider = boutons.Confirmer;
+    BoutonAnnuler = boutons.Annuler;
+    principal->addLayout(boutons.Ligne);
 
     connect(BoutonValider, &QPushButton::clicked, this, &TFicheDetailMotDePasse::valider);
     connect(BoutonAnnuler, &QPushButton::clicked, this, &QDialog::reject);

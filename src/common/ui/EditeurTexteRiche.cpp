@@ -1,5 +1,6 @@
 #include "common/ui/EditeurTexteRiche.h"
 
+#include "common/ui/BoutonsConfirmation.h"
 #include "common/RTF.h"
 
 #include <QAction>
@@ -59,18 +60,11 @@ TFicheEditeurTexteRiche::TFicheEditeurTexteRiche(QWidget *parent) : QDialog(pare
     Texte->setObjectName(QStringLiteral("Texte"));
     principal->addWidget(Texte, 1);
 
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    BoutonValider = new QPushButton(QStringLiteral("Valider"), this);
-    BoutonValider->setObjectName(QStringLiteral("BoutonValider"));
-    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
     // Enter belongs to the text: new paragraphs, not confirmation.
-    BoutonValider->setAutoDefault(false);
-    BoutonAnnuler->setAutoDefault(false);
-    boutons->addWidget(BoutonValider);
-    boutons->addWidget(BoutonAnnuler);
-    principal->addLayout(boutons);
+    const BoutonsConfirmation boutons = CreerBoutonsConfirmation(this, QStringLiteral("Valider"), ToucheEntree::Libre);
+    BoutonValider = boutons.Confirmer;
+    BoutonAnnuler = boutons.Annuler;
+    principal->addLayout(boutons.Ligne);
 
     auto fusionner = [this](const QTextCharFormat &format) {
         Texte->mergeCurrentCharFormat(format);

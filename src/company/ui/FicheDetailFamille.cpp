@@ -1,5 +1,6 @@
 #include "company/ui/FicheDetailFamille.h"
 
+#include "common/ui/BoutonsConfirmation.h"
 #include "storage/DataMod.h"
 
 #include <QApplication>
@@ -32,17 +33,10 @@ TFicheDetailFamille::TFicheDetailFamille(Genre genre, QWidget *parent) : QDialog
     principal->addWidget(libelleNom);
     principal->addWidget(NouveauNom);
 
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    BoutonValider = new QPushButton(QStringLiteral("Valider"), this);
-    BoutonValider->setObjectName(QStringLiteral("BoutonValider"));
-    BoutonValider->setDefault(true);
-    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
-    BoutonAnnuler->setAutoDefault(false);
-    boutons->addWidget(BoutonValider);
-    boutons->addWidget(BoutonAnnuler);
-    principal->addLayout(boutons);
+    const BoutonsConfirmation boutons = CreerBoutonsConfirmation(this, QStringLiteral("Valider"), ToucheEntree::Confirme);
+    BoutonValider = boutons.Confirmer;
+    BoutonAnnuler = boutons.Annuler;
+    principal->addLayout(boutons.Ligne);
 
     // Nothing can be renamed before a family is chosen.
     BoutonValider->setEnabled(false);

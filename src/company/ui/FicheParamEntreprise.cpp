@@ -1,5 +1,6 @@
 #include "company/ui/FicheParamEntreprise.h"
 
+#include "common/ui/BoutonsConfirmation.h"
 #include "common/Chemins.h"
 #include "common/Messages.h"
 #include "common/Nombres.h"
@@ -343,21 +344,13 @@ void TFicheParamEntreprise::construire()
     Onglets->addTab(OngletNumerotation, QStringLiteral("Numérotation"));
     construireListes();
 
-    auto *boutons = new QHBoxLayout;
-    principal->addLayout(boutons);
+    const BoutonsConfirmation boutons = CreerBoutonsConfirmation(this, QStringLiteral("Valider"), ToucheEntree::Confirme);
+    BoutonValider = boutons.Confirmer;
+    BoutonAnnuler = boutons.Annuler;
     BoutonAvance = new QPushButton(QStringLiteral("Avancé <<"), this);
     BoutonAvance->setObjectName(QStringLiteral("BoutonAvance"));
-    BoutonAvance->setAutoDefault(false);
-    boutons->addWidget(BoutonAvance);
-    boutons->addStretch();
-    BoutonValider = new QPushButton(QStringLiteral("Valider"), this);
-    BoutonValider->setObjectName(QStringLiteral("BoutonValider"));
-    BoutonValider->setDefault(true);
-    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
-    BoutonAnnuler->setAutoDefault(false);
-    boutons->addWidget(BoutonValider);
-    boutons->addWidget(BoutonAnnuler);
+    boutons.Ligne->insertWidget(0, BoutonAvance);
+    principal->addLayout(boutons.Ligne);
 
     // Enter validates wherever the focus is, short of a grid cell being edited.
     for (QPushButton *b : findChildren<QPushButton *>())

@@ -1,5 +1,6 @@
 #include "company/ui/FicheSaisieArticle.h"
 
+#include "common/ui/BoutonsConfirmation.h"
 #include "common/ui/EditeurTexteRiche.h"
 
 #include "common/Messages.h"
@@ -246,18 +247,13 @@ void TFicheSaisieArticle::construire()
     Categories->setWordWrap(true);
     principal->addWidget(Categories);
 
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    BoutonValider = new QPushButton(QStringLiteral("Modifier"), this);
-    BoutonValider->setObjectName(QStringLiteral("BoutonValider"));
-    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
     // Enter in a price box computes the prices; it never confirms the window.
-    for (QPushButton *b : {BoutonPrecedent, BoutonSuivant, BoutonEdition, BoutonValider, BoutonAnnuler})
+    const BoutonsConfirmation boutons = CreerBoutonsConfirmation(this, QStringLiteral("Modifier"), ToucheEntree::Libre);
+    BoutonValider = boutons.Confirmer;
+    BoutonAnnuler = boutons.Annuler;
+    for (QPushButton *b : {BoutonPrecedent, BoutonSuivant, BoutonEdition})
         b->setAutoDefault(false);
-    boutons->addWidget(BoutonValider);
-    boutons->addWidget(BoutonAnnuler);
-    principal->addLayout(boutons);
+    principal->addLayout(boutons.Ligne);
 
     connect(ListeTVA, &QComboBox::currentIndexChanged, this, &TFicheSaisieArticle::tauxChange);
     connect(ForcerTTC, &QCheckBox::clicked, this, &TFicheSaisieArticle::forcerTTCClique);

@@ -1,5 +1,6 @@
 #include "company/ui/FicheSaisieClient.h"
 
+#include "common/ui/BoutonsConfirmation.h"
 #include "common/Messages.h"
 #include "common/Nombres.h"
 #include "company/ListesReference.h"
@@ -426,17 +427,12 @@ void TFicheSaisieClient::construire()
     dispMemo->addWidget(Memo);
     Onglets->addTab(memo, QStringLiteral("Mémo"));
 
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    BoutonValider = new QPushButton(QStringLiteral("Modifier"), this);
-    BoutonValider->setObjectName(QStringLiteral("BoutonValider"));
-    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
-    for (QPushButton *b : {BoutonPrecedent, BoutonSuivant, BoutonValider, BoutonAnnuler})
+    const BoutonsConfirmation boutons = CreerBoutonsConfirmation(this, QStringLiteral("Modifier"), ToucheEntree::Libre);
+    BoutonValider = boutons.Confirmer;
+    BoutonAnnuler = boutons.Annuler;
+    for (QPushButton *b : {BoutonPrecedent, BoutonSuivant})
         b->setAutoDefault(false);
-    boutons->addWidget(BoutonValider);
-    boutons->addWidget(BoutonAnnuler);
-    principal->addLayout(boutons);
+    principal->addLayout(boutons.Ligne);
 
     connect(BoutonValider, &QPushButton::clicked, this, &TFicheSaisieClient::valider);
     connect(BoutonAnnuler, &QPushButton::clicked, this, [this] {

@@ -1,5 +1,7 @@
 #include "company/ui/FicheSaisieListeArticle.h"
 
+#include "common/ui/ElementsListe.h"
+#include "common/ui/BoutonsConfirmation.h"
 #include "common/ui/BarreRecherche.h"
 #include "common/ui/SynchroDetail.h"
 #include "company/ui/FicheDetailFamille.h"
@@ -107,26 +109,14 @@ void TFicheSaisieListeArticle::construire()
     auto *gauche = new QVBoxLayout;
     corps->addLayout(gauche, 1);
 
-    auto *actions = new QHBoxLayout;
-    BoutonNouveau = new QPushButton(QStringLiteral("Nouveau"), pageArticles);
-    BoutonNouveau->setObjectName(QStringLiteral("BoutonNouveau"));
-    BoutonDupliquer = new QPushButton(QStringLiteral("Dupliquer l'article"), pageArticles);
-    BoutonDupliquer->setObjectName(QStringLiteral("BoutonDupliquer"));
-    BoutonSupprimer = new QPushButton(QStringLiteral("Supprimer l'article"), pageArticles);
-    BoutonSupprimer->setObjectName(QStringLiteral("BoutonSupprimer"));
-    BoutonParametres = new QToolButton(pageArticles);
-    BoutonParametres->setObjectName(QStringLiteral("BoutonParametres"));
-    BoutonParametres->setText(QStringLiteral("Paramètres"));
-    BoutonParametres->setPopupMode(QToolButton::InstantPopup);
-    BoutonDetail = new QPushButton(QStringLiteral("Détail <<"), pageArticles);
-    BoutonDetail->setObjectName(QStringLiteral("BoutonDetail"));
-    actions->addWidget(BoutonNouveau);
-    actions->addWidget(BoutonDupliquer);
-    actions->addWidget(BoutonSupprimer);
-    actions->addWidget(BoutonParametres);
-    actions->addStretch();
-    actions->addWidget(BoutonDetail);
-    gauche->addLayout(actions);
+    const BarreActionsListe actions =
+        CreerBarreActionsListe(pageArticles, QStringLiteral("Dupliquer l'article"), QStringLiteral("Supprimer l'article"));
+    BoutonNouveau = actions.Nouveau;
+    BoutonDupliquer = actions.Dupliquer;
+    BoutonSupprimer = actions.Supprimer;
+    BoutonParametres = actions.Parametres;
+    BoutonDetail = actions.Detail;
+    gauche->addLayout(actions.Ligne);
 
     Grille = new TGrille(colonnesArticles(), QStringLiteral("TableauArticle"), pageArticles);
     Grille->setObjectName(QStringLiteral("Grille"));
@@ -169,28 +159,12 @@ void TFicheSaisieListeArticle::construire()
     ActionRenommerFamille = parametres->addAction(QStringLiteral("Renommer une famille"));
     BoutonParametres->setMenu(parametres);
 
-    TModeleGrille &modele = Grille->modele();
-    ActionCocherTout = new QAction(QStringLiteral("Cocher tout"), this);
-    ActionDecocherTout = new QAction(QStringLiteral("Décocher tout"), this);
-    ActionInverser = new QAction(QStringLiteral("Inverser la sélection"), this);
-    ActionExporter = new QAction(QStringLiteral("Exporter le tableau sous Excel"), this);
-    ActionExporter->setEnabled(false);
-    connect(ActionCocherTout, &QAction::triggered, this, [&modele] { modele.cocherTout(ColArticleSel, true); });
-    connect(ActionDecocherTout, &QAction::triggered, this, [&modele] { modele.cocherTout(ColArticleSel, false); });
-    connect(ActionInverser, &QAction::triggered, this, [&modele] { modele.inverserCoches(ColArticleSel); });
-    TVueGrille &vue = Grille->vue();
-    vue.setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(&vue, &QWidget::customContextMenuRequested, this, [this, &vue](const QPoint &pos) {
-        QMenu menu;
-        menu.addAction(ActionCocherTout);
-        menu.addAction(ActionDecocherTout);
-        menu.addAction(ActionInverser);
-        menu.addSeparator();
-        menu.addAction(ActionExporter);
-        menu.addAction(&Grille->actionReinitialiserLargeurs());
-        menu.exec(vue.viewport()->mapToGlobal(pos));
-    });
-    vue.installEventFilter(this);
+    const ActionsCoches coches = InstallerMenuCoches(*Grille, ColArticleSel, this);
+    ActionCocherTout = coches.CocherTout;
+    ActionDecocherTout = coches.DecocherTout;
+    ActionInverser = coches.Inverser;
+    ActionExporter = coches.Exporter;
+    Grille->vue().installEventFilter(this);
     auto *raccourciNouveau = new QShortcut(QKeySequence::New, pageArticles);
     raccourciNouveau->setContext(Qt::WidgetWithChildrenShortcut);
     connect(raccourciNouveau, &QShortcut::activated, this, &TFicheSaisieListeArticle::Nouveau);
@@ -381,18 +355,12 @@ TFicheSaisieListeArticleSimple::TFicheSaisieListeArticleSimple(QWidget *parent) 
     principal->addWidget(BarreRecherche);
     principal->addWidget(Grille, 1);
 
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    BoutonAjouter = new QPushButton(QStringLiteral("Ajouter le(s) article(s)"), this);
-    BoutonAjouter->setObjectName(QStringLiteral("BoutonAjouter"));
-    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
     // Enter on the grid confirms through ligneActivee; in the search box it only searches.
-    BoutonAjouter->setAutoDefault(false);
-    BoutonAnnuler->setAutoDefault(false);
-    boutons->addWidget(BoutonAjouter);
-    boutons->addWidget(BoutonAnnuler);
-    principal->addLayout(boutons);
+    const BoutonsConfirmation boutons = CreerBoutonsConfirmation(this, QStringLiteral("Ajouter le(s) article(s)"), ToucheEntree::Libre,
+                                                                 QStringLiteral("BoutonAjouter"));
+    BoutonAjouter = boutons.Confirmer;
+    BoutonAnnuler = boutons.Annuler;
+    principal->addLayout(boutons.Ligne);
 
     connect(BoutonAjouter, &QPushButton::clicked, this, &TFicheSaisieListeArticleSimple::confirmer);
     connect(BoutonAnnuler, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,5 +1,7 @@
 #include "company/ui/FicheSaisieListeClient.h"
 
+#include "common/ui/ElementsListe.h"
+#include "common/ui/BoutonsConfirmation.h"
 #include "common/ui/SynchroDetail.h"
 
 #include "common/Messages.h"
@@ -69,26 +71,14 @@ void TFicheSaisieListeClient::construire()
     auto *gauche = new QVBoxLayout;
     corps->addLayout(gauche, 1);
 
-    auto *actions = new QHBoxLayout;
-    BoutonNouveau = new QPushButton(QStringLiteral("Nouveau"), this);
-    BoutonNouveau->setObjectName(QStringLiteral("BoutonNouveau"));
-    BoutonDupliquer = new QPushButton(QStringLiteral("Dupliquer le client"), this);
-    BoutonDupliquer->setObjectName(QStringLiteral("BoutonDupliquer"));
-    BoutonSupprimer = new QPushButton(QStringLiteral("Supprimer le client sélectionné"), this);
-    BoutonSupprimer->setObjectName(QStringLiteral("BoutonSupprimer"));
-    BoutonParametres = new QToolButton(this);
-    BoutonParametres->setObjectName(QStringLiteral("BoutonParametres"));
-    BoutonParametres->setText(QStringLiteral("Paramètres"));
-    BoutonParametres->setPopupMode(QToolButton::InstantPopup);
-    BoutonDetail = new QPushButton(QStringLiteral("Détail <<"), this);
-    BoutonDetail->setObjectName(QStringLiteral("BoutonDetail"));
-    actions->addWidget(BoutonNouveau);
-    actions->addWidget(BoutonDupliquer);
-    actions->addWidget(BoutonSupprimer);
-    actions->addWidget(BoutonParametres);
-    actions->addStretch();
-    actions->addWidget(BoutonDetail);
-    gauche->addLayout(actions);
+    const BarreActionsListe actions =
+        CreerBarreActionsListe(this, QStringLiteral("Dupliquer le client"), QStringLiteral("Supprimer le client sélectionné"));
+    BoutonNouveau = actions.Nouveau;
+    BoutonDupliquer = actions.Dupliquer;
+    BoutonSupprimer = actions.Supprimer;
+    BoutonParametres = actions.Parametres;
+    BoutonDetail = actions.Detail;
+    gauche->addLayout(actions.Ligne);
 
     Grille = new TGrille(colonnesListe(), QStringLiteral("TableauClient"), this);
     Grille->setObjectName(QStringLiteral("Grille"));
@@ -117,28 +107,12 @@ void TFicheSaisieListeClient::construire()
     ActionLongueurComptes = parametres->addAction(QStringLiteral("Modifier la longueur des comptes clients"));
     BoutonParametres->setMenu(parametres);
 
-    TModeleGrille &modele = Grille->modele();
-    ActionCocherTout = new QAction(QStringLiteral("Cocher tout"), this);
-    ActionDecocherTout = new QAction(QStringLiteral("Décocher tout"), this);
-    ActionInverser = new QAction(QStringLiteral("Inverser la sélection"), this);
-    ActionExporter = new QAction(QStringLiteral("Exporter le tableau sous Excel"), this);
-    ActionExporter->setEnabled(false);
-    connect(ActionCocherTout, &QAction::triggered, this, [&modele] { modele.cocherTout(ColSel, true); });
-    connect(ActionDecocherTout, &QAction::triggered, this, [&modele] { modele.cocherTout(ColSel, false); });
-    connect(ActionInverser, &QAction::triggered, this, [&modele] { modele.inverserCoches(ColSel); });
-    TVueGrille &vue = Grille->vue();
-    vue.setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(&vue, &QWidget::customContextMenuRequested, this, [this, &vue](const QPoint &pos) {
-        QMenu menu;
-        menu.addAction(ActionCocherTout);
-        menu.addAction(ActionDecocherTout);
-        menu.addAction(ActionInverser);
-        menu.addSeparator();
-        menu.addAction(ActionExporter);
-        menu.addAction(&Grille->actionReinitialiserLargeurs());
-        menu.exec(vue.viewport()->mapToGlobal(pos));
-    });
-    vue.installEventFilter(this);
+    const ActionsCoches coches = InstallerMenuCoches(*Grille, ColSel, this);
+    ActionCocherTout = coches.CocherTout;
+    ActionDecocherTout = coches.DecocherTout;
+    ActionInverser = coches.Inverser;
+    ActionExporter = coches.Exporter;
+    Grille->vue().installEventFilter(this);
 
     connect(BoutonNouveau, &QPushButton::clicked, this, &TFicheSaisieListeClient::Nouveau);
     connect(BoutonDupliquer, &QPushButton::clicked, this, &TFicheSaisieListeClient::Dupliquer);
@@ -377,17 +351,10 @@ TFicheLongueurComptesClients::TFicheLongueurComptesClients(QWidget *parent) : QD
     ligne->addWidget(Longueur, 1);
     principal->addLayout(ligne);
 
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    BoutonValider = new QPushButton(QStringLiteral("Valider"), this);
-    BoutonValider->setObjectName(QStringLiteral("BoutonValider"));
-    BoutonValider->setDefault(true);
-    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
-    BoutonAnnuler->setAutoDefault(false);
-    boutons->addWidget(BoutonValider);
-    boutons->addWidget(BoutonAnnuler);
-    principal->addLayout(boutons);
+    const BoutonsConfirmation boutons = CreerBoutonsConfirmation(this, QStringLiteral("Valider"), ToucheEntree::Confirme);
+    BoutonValider = boutons.Confirmer;
+    BoutonAnnuler = boutons.Annuler;
+    principal->addLayout(boutons.Ligne);
     connect(BoutonValider, &QPushButton::clicked, this, &QDialog::accept);
     connect(BoutonAnnuler, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -1,5 +1,6 @@
 #include "company/ui/FicheSaisieListeClientSimple.h"
 
+#include "common/ui/BoutonsConfirmation.h"
 #include "common/ui/Grille.h"
 #include "company/ui/FicheSaisieListeClient.h"
 
@@ -26,18 +27,12 @@ TFicheSaisieListeClientSimple::TFicheSaisieListeClientSimple(QWidget *parent) : 
     principal->addWidget(Recherche);
     principal->addWidget(Grille, 1);
 
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    BoutonSelectionner = new QPushButton(QStringLiteral("Selectionner le client"), this);
-    BoutonSelectionner->setObjectName(QStringLiteral("BoutonSelectionner"));
-    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
     // Enter on the grid selects through ligneActivee; in the search box it only searches.
-    BoutonSelectionner->setAutoDefault(false);
-    BoutonAnnuler->setAutoDefault(false);
-    boutons->addWidget(BoutonSelectionner);
-    boutons->addWidget(BoutonAnnuler);
-    principal->addLayout(boutons);
+    const BoutonsConfirmation boutons = CreerBoutonsConfirmation(this, QStringLiteral("Selectionner le client"), ToucheEntree::Libre,
+                                                                 QStringLiteral("BoutonSelectionner"));
+    BoutonSelectionner = boutons.Confirmer;
+    BoutonAnnuler = boutons.Annuler;
+    principal->addLayout(boutons.Ligne);
 
     connect(BoutonSelectionner, &QPushButton::clicked, this, &TFicheSaisieListeClientSimple::selectionner);
     connect(BoutonAnnuler, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,5 +1,6 @@
 #include "company/ui/FicheSelectionCategories.h"
 
+#include "common/ui/BoutonsConfirmation.h"
 #include "common/Nombres.h"
 #include "documents/Categories.h"
 
@@ -39,16 +40,11 @@ TFicheSelectionCategories::TFicheSelectionCategories(QWidget *parent) : QDialog(
     Arbre->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     principal->addWidget(Arbre, 1);
 
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    BoutonAjouter = new QPushButton(QStringLiteral("Ajouter les articles"), this);
-    BoutonAjouter->setObjectName(QStringLiteral("BoutonAjouter"));
-    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
-    BoutonAjouter->setDefault(true);
-    boutons->addWidget(BoutonAjouter);
-    boutons->addWidget(BoutonAnnuler);
-    principal->addLayout(boutons);
+    const BoutonsConfirmation boutons = CreerBoutonsConfirmation(this, QStringLiteral("Ajouter les articles"), ToucheEntree::Confirme,
+                                                                 QStringLiteral("BoutonAjouter"));
+    BoutonAjouter = boutons.Confirmer;
+    BoutonAnnuler = boutons.Annuler;
+    principal->addLayout(boutons.Ligne);
 
     connect(BoutonAjouter, &QPushButton::clicked, this, &TFicheSelectionCategories::confirmer);
     connect(BoutonAnnuler, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,5 +1,6 @@
 #include "documents/ui/FicheAcceptationDevis.h"
 
+#include "common/ui/BoutonsConfirmation.h"
 #include "common/Nombres.h"
 
 #include <QApplication>
@@ -28,23 +29,19 @@ TFicheAcceptationDevis::TFicheAcceptationDevis(Currency montant, QWidget *parent
     Regler = new QCheckBox(QStringLiteral("Régler automatiquement l'acompte\net générer une facture d'acompte"), this);
     Regler->setChecked(true);
 
-    BoutonValider = new QPushButton(QStringLiteral("Valider"), this);
-    BoutonValider->setDefault(true);
-    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+    const BoutonsConfirmation boutons = CreerBoutonsConfirmation(this, QStringLiteral("Valider"), ToucheEntree::Confirme);
+    BoutonValider = boutons.Confirmer;
+    BoutonAnnuler = boutons.Annuler;
     connect(BoutonValider, &QPushButton::clicked, this, &QDialog::accept);
     connect(BoutonAnnuler, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *formulaire = new QFormLayout;
     formulaire->addRow(QStringLiteral("Montant prévu de l'acompte"), Montant);
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(BoutonValider);
-    boutons->addWidget(BoutonAnnuler);
     auto *page = new QVBoxLayout(this);
     page->addWidget(Avertissement);
     page->addLayout(formulaire);
     page->addWidget(Regler);
-    page->addLayout(boutons);
+    page->addLayout(boutons.Ligne);
 }
 
 bool TFicheAcceptationDevis::ReglerAcompte() const

@@ -1,5 +1,6 @@
 #include "payments/ui/FicheSaisieBanque.h"
 
+#include "common/ui/BoutonsConfirmation.h"
 #include "common/Messages.h"
 #include "payments/IdentifiantsBancaires.h"
 
@@ -132,17 +133,10 @@ TFicheSaisieBanque::TFicheSaisieBanque(QWidget *parent) : QDialog(parent)
     international->setColumnStretch(2, 1);
     principal->addLayout(international);
 
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    BoutonValider = new QPushButton(QStringLiteral("Modifier"), this);
-    BoutonValider->setObjectName(QStringLiteral("BoutonValider"));
-    BoutonValider->setDefault(true);
-    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
-    BoutonAnnuler->setAutoDefault(false);
-    boutons->addWidget(BoutonValider);
-    boutons->addWidget(BoutonAnnuler);
-    principal->addLayout(boutons);
+    const BoutonsConfirmation boutons = CreerBoutonsConfirmation(this, QStringLiteral("Modifier"), ToucheEntree::Confirme);
+    BoutonValider = boutons.Confirmer;
+    BoutonAnnuler = boutons.Annuler;
+    principal->addLayout(boutons.Ligne);
 
     connect(BoutonCopierRIB, &QPushButton::clicked, this, &TFicheSaisieBanque::copierRIBVersIBAN);
     connect(BoutonValider, &QPushButton::clicked, this, &TFicheSaisieBanque::valider);

@@ -1,0 +1,25 @@
+#include "common/ui/BoutonsConfirmation.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+BoutonsConfirmation CreerBoutonsConfirmation(QWidget *parent, const QString &libelle, ToucheEntree entree, const QString &nom)
+{
+    BoutonsConfirmation b;
+    b.Ligne = new QHBoxLayout;
+    b.Ligne->addStretch();
+    b.Confirmer = new QPushButton(libelle, parent);
+    b.Confirmer->setObjectName(nom);
+    b.Annuler = new QPushButton(QStringLiteral("Annuler"), parent);
+    b.Annuler->setObjectName(QStringLiteral("BoutonAnnuler"));
+    if (entree == ToucheEntree::Confirme) {
+        // Enter confirms from the fields; on a focused "Annuler" it cancels.
+        b.Confirmer->setDefault(true);
+    } else {
+        b.Confirmer->setAutoDefault(false);
+        b.Annuler->setAutoDefault(false);
+    }
+    b.Ligne->addWidget(b.Confirmer);
+    b.Ligne->addWidget(b.Annuler);
+    return b;
+}
