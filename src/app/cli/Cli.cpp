@@ -119,6 +119,33 @@ int OuvrirDossierAJour(const QString &chemin)
     return 0;
 }
 
+FermetureDossier::~FermetureDossier()
+{
+    DataMod().Deconnecter();
+}
+
+int LireCommandeFiche(const ContexteCli &ctx, const QString &usage, CommandeFiche &commande)
+{
+    const QStringList &a = ctx.arguments;
+    if (a.size() < 2)
+        return ErreurUsage(usage);
+    commande.action = a[0];
+    OptionsCli options;
+    if (!LireOptions(a.mid(1), {}, options))
+        return 2;
+    // "--json" is read by the program for every command: for "add" it names the input.
+    commande.positionnels = options.positionnels;
+    const QString &action = commande.action;
+    const qsizetype n = commande.positionnels.size();
+    const bool formeValide = (action == QLatin1String("add") && n == 2 && ctx.json) || (action == QLatin1String("list") && n == 1)
+        || ((action == QLatin1String("show") || action == QLatin1String("delete")) && n == 2);
+    if (!formeValide)
+        return ErreurUsage(usage);
+    if (action == QLatin1String("add") && !LireEntreeJson(commande.positionnels[1], commande.entree))
+        return 2;
+    return 0;
+}
+
 bool LireOptions(const QStringList &arguments, const QStringList &connues, OptionsCli &options)
 {
     for (int i = 0; i < arguments.size(); ++i) {

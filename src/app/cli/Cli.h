@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -42,6 +43,14 @@ bool VerifierFichierDossier(const QString &chemin);
 int OuvrirDossierCli(const QString &chemin, int &version);
 // The same, for commands that need a dossier at the current version with its company loaded.
 int OuvrirDossierAJour(const QString &chemin);
+// Closes the open dossier (and lets its lock go) at the end of the scope, whatever the exit.
+struct FermetureDossier
+{
+    FermetureDossier() = default;
+    FermetureDossier(const FermetureDossier &) = delete;
+    FermetureDossier &operator=(const FermetureDossier &) = delete;
+    ~FermetureDossier();
+};
 
 // Splits "--nom valeur" options from positional arguments. Unknown options are
 // reported (exit code 2 returned through `erreur`).
@@ -58,3 +67,14 @@ bool LireEntreeJson(const QString &source, QJsonDocument &doc);
 bool EntreeEstObjet(const QJsonDocument &doc);
 
 bool LireOptions(const QStringList &arguments, const QStringList &connues, OptionsCli &options);
+
+// The "add DOSSIER --json FICHIER|- | list DOSSIER | show DOSSIER CODE | delete DOSSIER
+// CODE" commands of a record kind: the form checked, the input of "add" read.
+struct CommandeFiche
+{
+    QString action;
+    QStringList positionnels; // the dossier first, then the code
+    QJsonDocument entree;     // "add" only
+};
+// 0 when the command can go on, else the exit code after printing why not.
+int LireCommandeFiche(const ContexteCli &ctx, const QString &usage, CommandeFiche &commande);

@@ -102,28 +102,16 @@ int supprimerArticle(TArticle &a)
 
 int cmdArticle(const ContexteCli &ctx)
 {
-    const QStringList &a = ctx.arguments;
     const QString usage = QStringLiteral("usage : quillet-cli article add DOSSIER --json FICHIER|- | list DOSSIER | show DOSSIER CODE | delete DOSSIER CODE");
-    if (a.size() < 2)
-        return ErreurUsage(usage);
-    const QString action = a[0];
-    OptionsCli options;
-    if (!LireOptions(a.mid(1), {}, options))
-        return 2;
-    // "--json" is read by the program for every command: for "add" it names the input.
-    const QStringList &p = options.positionnels;
-    const bool formeValide = (action == QLatin1String("add") && p.size() == 2 && ctx.json)
-        || (action == QLatin1String("list") && p.size() == 1)
-        || ((action == QLatin1String("show") || action == QLatin1String("delete")) && p.size() == 2);
-    if (!formeValide)
-        return ErreurUsage(usage);
-
-    QJsonDocument entree;
-    if (action == QLatin1String("add") && !LireEntreeJson(p[1], entree))
-        return 2;
+    CommandeFiche commande;
+    if (const int r = LireCommandeFiche(ctx, usage, commande))
+        return r;
+    const QString &action = commande.action;
+    const QStringList &p = commande.positionnels;
+    const QJsonDocument &entree = commande.entree;
     if (const int r = OuvrirDossierAJour(p[0]))
         return r;
-    struct Fermeture { ~Fermeture() { DataMod().Deconnecter(); } } fermeture;
+    const FermetureDossier fermeture;
     // Articles are read at their current rates and made with the default rate and account.
     ChargerListeTVA();
     ChargerListePosteComptable();

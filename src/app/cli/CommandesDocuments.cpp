@@ -556,7 +556,7 @@ int cmdDocument(const ContexteCli &ctx)
     }
     if (const int r = OuvrirDossierAJour(p[0]))
         return r;
-    struct Fermeture { ~Fermeture() { DataMod().Deconnecter(); } } fermeture;
+    const FermetureDossier fermeture;
     ChargerListeTVA();
     ChargerListeModeReglement();
     return actions.value(action)(act);

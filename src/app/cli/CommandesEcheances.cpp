@@ -121,7 +121,7 @@ int cmdEcheance(const ContexteCli &ctx)
 
     if (const int r = OuvrirDossierAJour(p[0]))
         return r;
-    struct Fermeture { ~Fermeture() { DataMod().Deconnecter(); } } fermeture;
+    const FermetureDossier fermeture;
     ChargerListeTVA();
     ChargerListeModeReglement();
 
@@ -260,7 +260,7 @@ int CommandeEcheancierDocument(const ContexteCli &ctx)
 
     if (const int r = OuvrirDossierAJour(p[0]))
         return r;
-    struct Fermeture { ~Fermeture() { DataMod().Deconnecter(); } } fermeture;
+    const FermetureDossier fermeture;
     ChargerListeTVA();
     ChargerListeModeReglement();
     auto f = RecupererFacture(p[1]);

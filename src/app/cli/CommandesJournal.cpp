@@ -63,7 +63,7 @@ int cmdJournal(const ContexteCli &ctx)
 
     if (const int r = OuvrirDossierAJour(chemin))
         return r;
-    struct Fermeture { ~Fermeture() { DataMod().Deconnecter(); } } fermeture;
+    const FermetureDossier fermeture;
 
     if (ajout) {
         if (!AddJournalEvenement(options.valeur(QStringLiteral("piece")), options.valeur(QStringLiteral("description"))))
