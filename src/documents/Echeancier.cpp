@@ -6,6 +6,7 @@
 
 #include "common/Dates.h"
 #include "common/Horloge.h"
+#include "common/Journal.h"
 #include "common/Messages.h"
 #include "common/Nombres.h"
 #include "company/Client.h"
@@ -340,4 +341,77 @@ int TFacture::AjusterEcheancesInitiales(TDateTime ancienneDateValidite)
     if (reponse == mrOui)
         DecalageEcheance(static_cast<int>(ecart));
     return reponse == mrOui || reponse == mrAnnuler ? reponse : mrNon;
+}
+
+// --- closing the instalments due ------------------------------------------------
+
+Currency TFacture::ResteARepartir() const
+{
+    return Data.NetAPayer - somme(EcheancesNormales);
+}
+
+void TFacture::RetirerEcheance(TEcheance *e)
+{
+    if (!e)
+        return;
+    if (e->Data.Id != 0)
+        EcheanceASupprimer(e);
+    else
+        RetirerEcheanceNormale(e);
+}
+
+bool TFacture::CloturerParEcart()
+{
+    const Currency reste = ResteARepartir();
+    if (EcheanceErreur || reste.isZero())
+        return false;
+    auto e = std::make_unique<TEcheance>();
+    InitialiserEcheance(*e, true);
+    e->Data.TypeEcheance = EcheanceEcart;
+    e->Data.Montant = reste;
+    e->Data.EcheanceReglee = false;
+    EcheanceErreur = std::move(e);
+    return true;
+}
+
+bool TFacture::CloturerParLitige(const std::function<void(TEcheance *)> &retiree)
+{
+    if (EcheanceErreur)
+        return false;
+    for (size_t i = EcheancesNormales.size(); i-- > 0;) {
+        TEcheance *e = EcheancesNormales[i].get();
+        if (e->Data.EcheanceReglee || e->Data.VerrouCompta)
+            continue;
+        JournalErreur(QStringLiteral("ECHEANCE - DetailEcheance.BtnPerteIrrecouvrableClick"), e->getDebugLog());
+        if (retiree)
+            retiree(e);
+        RetirerEcheance(e);
+    }
+    const Currency reste = ResteARepartir();
+    if (reste.isZero())
+        return true;
+    auto e = std::make_unique<TEcheance>();
+    InitialiserEcheance(*e, true);
+    e->Data.TypeEcheance = EcheanceLitige;
+    e->Data.Montant = reste;
+    // Created settled today, by the one road of every settlement (saved with the document).
+    if (!e->Regler(true, false, false, TDateTime())) {
+        e->Data.EcheanceReglee = true;
+        e->Data.DateReglement = AujourdhuiTDateTime();
+    }
+    EcheanceErreur = std::move(e);
+    return true;
+}
+
+bool TFacture::RouvrirCloture()
+{
+    if (!EcheanceErreur)
+        return false;
+    JournalErreur(EcheanceErreur->Data.TypeEcheance == EcheanceLitige ? QStringLiteral("ECHEANCE - DetailEcheance.BtnPerteIrrecouvrableClick")
+                                                                      : QStringLiteral("ECHEANCE - DetailEcheance.BtnEcartReglementClick"),
+                  EcheanceErreur->getDebugLog());
+    if (EcheanceErreur->Data.Id != 0)
+        AddEcheanceASupprimer(std::move(EcheanceErreur));
+    EcheanceErreur.reset();
+    return true;
 }

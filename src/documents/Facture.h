@@ -328,6 +328,22 @@ public:
     // due date the payment mode gives from the issue date.
     TDateTime DateEcheanceParDefaut() const;
 
+    // Closing the instalments due of a validated invoice (nothing is saved here: the
+    // caller saves the document).
+    // The net to pay not spread over the instalments due.
+    Currency ResteARepartir() const;
+    // An instalment due leaves the schedule: a stored one is deleted at the next save.
+    void RetirerEcheance(TEcheance *e);
+    // What is left to spread becomes a settlement difference (an unsettled "Ecart"
+    // instalment). False when nothing is left or the invoice is already closed.
+    bool CloturerParEcart();
+    // A dispute: the unsettled, unlocked instalments due are removed (`retiree` is told
+    // of each before it goes), then what is left to spread becomes a "Litige"
+    // instalment settled today. False when the invoice is already closed.
+    bool CloturerParLitige(const std::function<void(TEcheance *)> &retiree = {});
+    // Takes the closing "Ecart" or "Litige" away; false when there is none.
+    bool RouvrirCloture();
+
 private:
     void supprimerEcheances();
 };

@@ -160,6 +160,77 @@ private slots:
         QCOMPARE(r.json().value(QStringLiteral("document")).toObject().value(QStringLiteral("ResteAPayer")).toDouble(), 300.0);
     }
 
+    // An invoice closed by a settlement difference (one instalment paid short), then by a
+    // dispute, each taken away again; the refusals say why.
+    void clotureParEcartEtParLitige()
+    {
+        const QString brouillon = ajouter(R"({"TypeFacture": 2, "Numero": "BR00010", "CodeClient": "C00001",
+                                              "DateEmission": "2026-01-15", "DateValidite": "2026-02-15",
+                                              "Lignes": [{"Libelle": "Parquet", "PrixUnitaire": 1200, "TauxTVA": 0}]})");
+        QCOMPARE(LancerCli({QStringLiteral("document"), QStringLiteral("schedule"), m_chemin, brouillon, QStringLiteral("--json"),
+                            QStringLiteral("-")},
+                           R"([{"DateEcheance": "2026-02-15", "Montant": 400},
+                               {"DateEcheance": "2026-03-15", "Montant": 400},
+                               {"DateEcheance": "2026-04-15", "Montant": 400}])")
+                     .code,
+                 0);
+        const auto echeance = [this](const QStringList &arguments) {
+            return LancerCli(QStringList{QStringLiteral("--json"), QStringLiteral("echeance")} + arguments);
+        };
+        QCOMPARE(echeance({QStringLiteral("ecart"), m_chemin, brouillon}).code, 1); // a draft
+        QCOMPARE(LancerCli({QStringLiteral("--yes"), QStringLiteral("document"), QStringLiteral("validate"), m_chemin, brouillon}).code, 0);
+        const QString numero = Sqlite3(m_chemin, QStringLiteral("select Numero from FACTURE where TotalHT = 1200 and Etat = 2"));
+        QVERIFY(!numero.isEmpty());
+        const auto dues = [&] {
+            const ResultatCli r = echeance({QStringLiteral("list"), m_chemin, QStringLiteral("--facture"), numero, QStringLiteral("--type"),
+                                            QStringLiteral("28")});
+            QStringList t;
+            for (const auto &v : r.json().value(QStringLiteral("echeances")).toArray()) {
+                const QJsonObject e = v.toObject();
+                t << QStringLiteral("%1:%2%3")
+                         .arg(e.value(QStringLiteral("TypeEcheance")).toInt())
+                         .arg(e.value(QStringLiteral("Montant")).toDouble())
+                         .arg(e.value(QStringLiteral("EcheanceReglee")).toBool() ? QStringLiteral("R") : QString());
+            }
+            return t;
+        };
+        const auto id = [&](int rang) {
+            const ResultatCli r = echeance({QStringLiteral("list"), m_chemin, QStringLiteral("--facture"), numero, QStringLiteral("--type"),
+                                            QStringLiteral("28")});
+            return QString::number(r.json().value(QStringLiteral("echeances")).toArray()[rang].toObject().value(QStringLiteral("Id")).toInteger());
+        };
+        QCOMPARE(echeance({QStringLiteral("ecart"), m_chemin, numero}).code, 1); // nothing left to spread
+        QCOMPARE(echeance({QStringLiteral("regler"), m_chemin, id(0)}).code, 0);
+
+        // The second instalment is paid 350: the 50 left become the difference.
+        QCOMPARE(echeance({QStringLiteral("ecart"), m_chemin, numero, QStringLiteral("--echeance"), id(1)}).code, 2);
+        QCOMPARE(echeance({QStringLiteral("ecart"), m_chemin, numero, QStringLiteral("--echeance"), id(0), QStringLiteral("--montant"),
+                           QStringLiteral("350")})
+                     .code,
+                 1); // a settled instalment
+        ResultatCli r = echeance({QStringLiteral("ecart"), m_chemin, numero, QStringLiteral("--echeance"), id(1), QStringLiteral("--montant"),
+                                  QStringLiteral("350,00")});
+        QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+        QCOMPARE(r.json().value(QStringLiteral("echeance")).toObject().value(QStringLiteral("TypeEcheance")).toInt(), 8);
+        QCOMPARE(dues(), (QStringList{"4:400R", "4:350", "4:400", "8:50"}));
+        QCOMPARE(echeance({QStringLiteral("litige"), m_chemin, numero}).code, 1); // already closed
+
+        // Taken away, the instalments due are spread again over the whole amount.
+        QCOMPARE(echeance({QStringLiteral("rouvrir"), m_chemin, numero}).code, 0);
+        QCOMPARE(dues(), (QStringList{"4:400R", "4:375", "4:425"}));
+        QCOMPARE(echeance({QStringLiteral("rouvrir"), m_chemin, numero}).code, 1);
+
+        // A dispute: what is not settled goes, the rest is settled as lost; the invoice is closed.
+        r = echeance({QStringLiteral("litige"), m_chemin, numero});
+        QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+        QCOMPARE(r.json().value(QStringLiteral("document")).toObject().value(QStringLiteral("Etat")).toInt(), 4);
+        QCOMPARE(dues(), (QStringList{"4:400R", "16:800R"}));
+        r = echeance({QStringLiteral("rouvrir"), m_chemin, numero});
+        QCOMPARE(r.json().value(QStringLiteral("document")).toObject().value(QStringLiteral("Etat")).toInt(), 2);
+        QCOMPARE(r.json().value(QStringLiteral("document")).toObject().value(QStringLiteral("ResteAPayer")).toDouble(), 800.0);
+        QCOMPARE(dues(), (QStringList{"4:400R", "4:800"}));
+    }
+
 private:
     QString ajouter(const char *document)
     {

@@ -1,5 +1,5 @@
-// Instalments: echeance list, regler, deregler; and the planned schedule of a document
-// (document schedule, dispatched from the document command).
+// Instalments: echeance list, regler, deregler, ecart, litige, rouvrir; and the planned
+// schedule of a document (document schedule, dispatched from the document command).
 #include "app/cli/CommandesEcheances.h"
 
 #include "common/Nombres.h"
@@ -75,16 +75,106 @@ QJsonObject etatDocumentJson(const TEcheance &e)
             {QStringLiteral("ResteAPayer"), f->Data.ResteAPayer.toDouble()}};
 }
 
+// Closing the instalments due of an invoice by a settlement difference or a dispute,
+// or taking that closing away; the invoice is saved as the details window saves it.
+int cloture(const ContexteCli &ctx, const QString &action, const QString &chemin, const QString &numero, const OptionsCli &options)
+{
+    // "ecart --echeance ID --montant M": instalment ID is brought to M (what was really
+    // paid or agreed) and the difference becomes the settlement difference.
+    const bool ajuste = options.contient(QStringLiteral("echeance")) || options.contient(QStringLiteral("montant"));
+    qint64 idEcheance = 0;
+    Currency montant;
+    if (ajuste) {
+        bool ok = false;
+        idEcheance = options.valeur(QStringLiteral("echeance")).toLongLong(&ok);
+        if (!ok || idEcheance <= 0 || !Currency::fromString(options.valeur(QStringLiteral("montant")), montant))
+            return ErreurUsage(QStringLiteral("--echeance ID et --montant MONTANT vont ensemble (par exemple --echeance 12 --montant 80,50)."));
+    }
+    if (const int r = OuvrirDossierAJour(chemin))
+        return r;
+    const FermetureDossier fermeture;
+    ChargerListeTVA();
+    ChargerListeModeReglement();
+    auto f = RecupererFacture(numero);
+    if (!f)
+        return ErreurUsage(QStringLiteral("document introuvable : « %1 ».").arg(numero));
+    if (f->Data.TypeFacture == TypeDevis)
+        return ErreurEchec(QStringLiteral("%1 est un devis : ses échéances se règlent sur sa facture.").arg(numero));
+    if (f->Data.Etat == EtatBrouillon)
+        return ErreurEchec(QStringLiteral("%1 est un brouillon : validez-le d'abord.").arg(numero));
+    f->RecupererEcheances();
+    f->RecupererLignesFacture();
+    f->CalculerTotal(true);
+    if (action == QLatin1String("rouvrir")) {
+        if (!f->RouvrirCloture())
+            return ErreurEchec(QStringLiteral("%1 n'est clos ni par un écart de règlement ni par un litige.").arg(numero));
+    } else if (f->EcheanceErreur) {
+        return ErreurEchec(QStringLiteral("%1 est déjà clos par %2 : rouvrez-le d'abord (echeance rouvrir).")
+                               .arg(numero, f->EcheanceErreur->Data.TypeEcheance == EcheanceLitige ? QStringLiteral("un litige")
+                                                                                                  : QStringLiteral("un écart de règlement")));
+    } else if (action == QLatin1String("ecart")) {
+        if (ajuste) {
+            TEcheance *e = nullptr;
+            for (const auto &n : f->EcheancesNormales)
+                if (n->Data.Id == idEcheance)
+                    e = n.get();
+            if (!e)
+                return ErreurUsage(QStringLiteral("l'échéance %1 n'est pas une échéance de %2.").arg(idEcheance).arg(numero));
+            if (e->Data.EcheanceReglee || e->Data.VerrouCompta)
+                return ErreurEchec(QStringLiteral("l'échéance %1 est réglée ou verrouillée : son montant ne change plus.").arg(idEcheance));
+            e->Data.Montant = montant;
+        }
+        if (!f->CloturerParEcart())
+            return ErreurEchec(QStringLiteral("aucun montant à répartir sur %1 : il n'y a pas d'écart à constater.").arg(numero));
+    } else {
+        f->CloturerParLitige();
+    }
+    if (!f->Sauvegarder())
+        return ErreurEchec(QStringLiteral("%1 n'a pas pu être enregistré : rien n'a changé.").arg(numero));
+    const auto relue = RecupererFacture(f->Data.Id);
+    if (!relue)
+        return ErreurEchec(QStringLiteral("%1 n'a pas pu être relu.").arg(numero));
+    const QJsonObject document{{QStringLiteral("Id"), relue->Data.Id},
+                               {QStringLiteral("Numero"), relue->Data.Numero},
+                               {QStringLiteral("Etat"), relue->Data.Etat},
+                               {QStringLiteral("ResteAPayer"), relue->Data.ResteAPayer.toDouble()}};
+    if (ctx.json) {
+        QJsonObject o{{QStringLiteral("document"), document}};
+        if (f->EcheanceErreur)
+            o.insert(QStringLiteral("echeance"), echeanceJson(*f->EcheanceErreur));
+        SortieJson(o);
+    } else {
+        const QString quoi = action == QLatin1String("rouvrir") ? QStringLiteral("rouvert")
+            : action == QLatin1String("ecart")                  ? QStringLiteral("clos par un écart de règlement")
+                                                                : QStringLiteral("clos par un litige");
+        SortieTexte(QStringLiteral("%1 %2 : état %3, reste à payer %4.")
+                        .arg(numero, quoi)
+                        .arg(relue->Data.Etat)
+                        .arg(MontantTexte(relue->Data.ResteAPayer)));
+    }
+    return 0;
+}
+
 int cmdEcheance(const ContexteCli &ctx)
 {
     const QString usage = QStringLiteral("usage : quillet-cli echeance list DOSSIER [--client CODE] [--facture NUMERO] [--type MASQUE] | "
-                                         "echeance regler DOSSIER ID [--date DATE] | echeance deregler DOSSIER ID");
+                                         "echeance regler DOSSIER ID [--date DATE] | echeance deregler DOSSIER ID | "
+                                         "echeance ecart DOSSIER NUMERO [--echeance ID --montant MONTANT] | echeance litige|rouvrir DOSSIER NUMERO");
     const QStringList &a = ctx.arguments;
     if (a.size() < 2)
         return ErreurUsage(usage);
     const QString action = a[0];
     OptionsCli options;
     QStringList connues;
+    if (action == QLatin1String("ecart") || action == QLatin1String("litige") || action == QLatin1String("rouvrir")) {
+        const QStringList ajustement = action == QLatin1String("ecart") ? QStringList{QStringLiteral("echeance"), QStringLiteral("montant")}
+                                                                          : QStringList{};
+        if (!LireOptions(a.mid(1), ajustement, options))
+            return 2;
+        if (options.positionnels.size() != 2)
+            return ErreurUsage(usage);
+        return cloture(ctx, action, options.positionnels[0], options.positionnels[1], options);
+    }
     if (action == QLatin1String("list"))
         connues = {QStringLiteral("client"), QStringLiteral("facture"), QStringLiteral("type")};
     else if (action == QLatin1String("regler"))
@@ -196,8 +286,8 @@ int cmdEcheance(const ContexteCli &ctx)
 }
 
 const bool enregistre = [] {
-    EnregistrerCommande({QStringLiteral("echeance"), QStringLiteral("echeance list|regler|deregler DOSSIER ..."),
-                         QStringLiteral("liste, règle ou dérègle des échéances"),
+    EnregistrerCommande({QStringLiteral("echeance"), QStringLiteral("echeance list|regler|deregler|ecart|litige|rouvrir DOSSIER ..."),
+                         QStringLiteral("liste, règle ou dérègle des échéances ; clôt une facture"),
                          QStringLiteral("echeance list DOSSIER [--client CODE] [--facture NUMERO] [--type MASQUE]\n"
                                         "        les échéances (tous leurs champs avec --json) ; MASQUE : somme de 1 départ,\n"
                                         "        2 acompte, 4 échéance, 8 écart, 16 litige ; +32 réglées seulement,\n"
@@ -206,6 +296,13 @@ const bool enregistre = [] {
                                         "        et met à jour le reste à payer et l'état du document\n"
                                         "echeance deregler DOSSIER ID                     dérègle l'échéance (--yes confirme\n"
                                         "        la sortie d'un bordereau)\n"
+                                        "echeance ecart DOSSIER NUMERO [--echeance ID --montant MONTANT]\n"
+                                        "        clôt la facture : ce qui reste à répartir devient un écart de règlement\n"
+                                        "        (à régler ensuite comme une échéance) ; avec --echeance, l'échéance ID non\n"
+                                        "        réglée passe d'abord à MONTANT (ce qui a été vraiment payé)\n"
+                                        "echeance litige DOSSIER NUMERO    clôt la facture par un litige : les échéances non\n"
+                                        "        réglées sont retirées, le reste devient un litige réglé ce jour\n"
+                                        "echeance rouvrir DOSSIER NUMERO   retire l'écart ou le litige qui clôt la facture\n"
                                         "document schedule DOSSIER NUMERO --json FICHIER|-   l'échéancier de départ : tableau de\n"
                                         "        {DateEcheance, Montant[, REF_ModeReglement]} totalisant le net à payer"),
                          cmdEcheance});

@@ -252,16 +252,6 @@ void TFicheDetailEcheance::activerSeulement(QPushButton *bouton)
     bouton->setEnabled(true);
 }
 
-void TFicheDetailEcheance::retirerEcheance(TEcheance *echeance)
-{
-    if (!echeance)
-        return;
-    if (echeance->Data.Id != 0)
-        Facture->EcheanceASupprimer(echeance);
-    else
-        Facture->RetirerEcheanceNormale(echeance);
-}
-
 void TFicheDetailEcheance::Ajouter()
 {
     if (!Facture || !m_saisieActive)
@@ -301,7 +291,7 @@ void TFicheDetailEcheance::SupprimerLigne(TGrille &tableau)
     JournalErreur(QStringLiteral("ECHEANCE - DetailEcheance.SupprimerLigne"), e->getDebugLog());
     if (Echeance == e)
         Echeance = nullptr;
-    retirerEcheance(e);
+    Facture->RetirerEcheance(e);
     CalculerMontants();
 }
 
@@ -343,10 +333,7 @@ void TFicheDetailEcheance::EcartReglement()
         if (Question(QStringLiteral("Annulation de l'écart de règlement"), QStringLiteral("Etes-vous sûr d'annuler l'écart de règlement ?"))
             != mrOui)
             return;
-        JournalErreur(QStringLiteral("ECHEANCE - DetailEcheance.BtnEcartReglementClick"), Facture->EcheanceErreur->getDebugLog());
-        if (Facture->EcheanceErreur->Data.Id != 0)
-            Facture->AddEcheanceASupprimer(std::move(Facture->EcheanceErreur));
-        Facture->EcheanceErreur.reset();
+        Facture->RouvrirCloture();
         ActiverSaisie(true);
         return;
     }
@@ -354,12 +341,8 @@ void TFicheDetailEcheance::EcartReglement()
                  QStringLiteral("Etes-vous sûr de finaliser le devis/facture par un écart de règlement ?"))
         != mrOui)
         return;
-    auto e = std::make_unique<TEcheance>();
-    Facture->InitialiserEcheance(*e, true);
-    e->Data.TypeEcheance = EcheanceEcart;
-    e->Data.Montant = MontantResteARepartir;
-    e->Data.EcheanceReglee = false;
-    Facture->EcheanceErreur = std::move(e);
+    if (!Facture->CloturerParEcart())
+        return;
     ActiverSaisie(false);
     activerSeulement(BoutonEcartReglement);
 }
@@ -368,25 +351,17 @@ void TFicheDetailEcheance::Litige()
 {
     if (!Facture)
         return;
-    const QString cle = QStringLiteral("ECHEANCE - DetailEcheance.BtnPerteIrrecouvrableClick");
     if (Facture->EcheanceErreur) {
         if (Question(QStringLiteral("Annulation du litige"), QStringLiteral("Etes-vous sûr d'annuler le litige ?")) != mrOui)
             return;
-        JournalErreur(cle, Facture->EcheanceErreur->getDebugLog());
-        if (Facture->EcheanceErreur->Data.Id != 0)
-            Facture->AddEcheanceASupprimer(std::move(Facture->EcheanceErreur));
-        Facture->EcheanceErreur.reset();
+        Facture->RouvrirCloture();
         ActiverSaisie(true);
         return;
     }
     if (Question(QStringLiteral("Litige"), QStringLiteral("Etes-vous sûr de finaliser le devis/facture par un litige ?")) != mrOui)
         return;
     TModeleGrille &m = TableauEcheanceReelle->modele();
-    for (int i = static_cast<int>(Facture->EcheancesNormales.size()) - 1; i >= 0; --i) {
-        TEcheance *e = Facture->EcheancesNormales[static_cast<size_t>(i)].get();
-        if (e->Data.EcheanceReglee || e->Data.VerrouCompta)
-            continue;
-        JournalErreur(cle, e->getDebugLog());
+    Facture->CloturerParLitige([this, &m](TEcheance *e) {
         for (int l = 0; l < m.nombreLignes(); ++l)
             if (EcheanceLigne(*TableauEcheanceReelle, l) == e) {
                 m.supprimerLignes(l);
@@ -394,22 +369,11 @@ void TFicheDetailEcheance::Litige()
             }
         if (Echeance == e)
             Echeance = nullptr;
-        retirerEcheance(e);
-    }
-    CalculerMontants();
-    if (MontantResteARepartir.isZero())
-        return;
-    auto e = std::make_unique<TEcheance>();
-    Facture->InitialiserEcheance(*e, true);
-    e->Data.TypeEcheance = EcheanceLitige;
-    e->Data.Montant = MontantResteARepartir;
-    // Created settled today, by the one road of every settlement (not saved: "Valider" does).
-    if (!e->Regler(true, false, false, TDateTime())) {
-        e->Data.EcheanceReglee = true;
-        e->Data.DateReglement = AujourdhuiTDateTime();
-    }
-    Facture->EcheanceErreur = std::move(e);
-    AfficherInfos();
+    });
+    if (Facture->EcheanceErreur)
+        AfficherInfos();
+    else
+        CalculerMontants();
 }
 
 void TFicheDetailEcheance::VoirEcheancier()

@@ -76,7 +76,6 @@ private:
     void construire();
     void celluleModifiee(int ligne, int colonne);
     // Hands an instalment of the document over for deletion (dropped when never stored).
-    void retirerEcheance(TEcheance *echeance);
     void activerSeulement(QPushButton *bouton);
 
     ListeElements<TModeReglement> m_modes;
