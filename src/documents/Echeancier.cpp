@@ -415,3 +415,31 @@ bool TFacture::RouvrirCloture()
     EcheanceErreur.reset();
     return true;
 }
+
+bool TFacture::ReechelonnerEcheances(ArrayEcheance nouvelles)
+{
+    if (EcheanceErreur)
+        return false;
+    Currency garde;
+    std::vector<TEcheance *> remplacees;
+    for (const auto &e : EcheancesNormales) {
+        if (e->Data.EcheanceReglee || e->Data.VerrouCompta)
+            garde += e->Data.Montant;
+        else
+            remplacees.push_back(e.get());
+    }
+    if (garde + somme(nouvelles) != Data.NetAPayer)
+        return false;
+    for (TEcheance *e : remplacees)
+        RetirerEcheance(e);
+    for (auto &e : nouvelles) {
+        const qint64 mode = e->Data.REF_ModeReglement;
+        InitialiserEcheance(*e, true);
+        if (mode != 0)
+            e->Data.REF_ModeReglement = mode;
+        e->Data.TypeEcheance = EcheanceNormale;
+        e->Data.EcheanceReglee = false;
+        AddEcheanceNormale(std::move(e));
+    }
+    return true;
+}

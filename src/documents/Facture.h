@@ -343,6 +343,10 @@ public:
     bool CloturerParLitige(const std::function<void(TEcheance *)> &retiree = {});
     // Takes the closing "Ecart" or "Litige" away; false when there is none.
     bool RouvrirCloture();
+    // The unsettled, unlocked instalments due give way to `nouvelles` (date, amount,
+    // payment mode or 0 for the document's), which must bring the instalments due to the
+    // net to pay. False, with nothing changed, when they do not or the invoice is closed.
+    bool ReechelonnerEcheances(ArrayEcheance nouvelles);
 
 private:
     void supprimerEcheances();

@@ -231,6 +231,44 @@ private slots:
         QCOMPARE(dues(), (QStringList{"4:400R", "4:800"}));
     }
 
+    // What is left to pay on a validated invoice set out anew; settled instalments stay.
+    void reechelonnement()
+    {
+        const QString brouillon = ajouter(R"({"TypeFacture": 2, "Numero": "BR00011", "CodeClient": "C00001",
+                                              "DateEmission": "2026-01-15", "DateValidite": "2026-02-15",
+                                              "Lignes": [{"Libelle": "Terrasse", "PrixUnitaire": 600, "TauxTVA": 0}]})");
+        QCOMPARE(LancerCli({QStringLiteral("document"), QStringLiteral("schedule"), m_chemin, brouillon, QStringLiteral("--json"),
+                            QStringLiteral("-")},
+                           R"([{"DateEcheance": "2026-02-15", "Montant": 300}, {"DateEcheance": "2026-03-15", "Montant": 300}])")
+                     .code,
+                 0);
+        const QStringList commande{QStringLiteral("--json"), QStringLiteral("echeance"), QStringLiteral("reechelonner"), m_chemin};
+        const QByteArray plan = R"([{"DateEcheance": "2026-05-01", "Montant": 100}, {"DateEcheance": "2026-06-01", "Montant": 200}])";
+        QCOMPARE(LancerCli(commande + QStringList{brouillon, QStringLiteral("-")}, plan).code, 1); // a draft
+        QCOMPARE(LancerCli({QStringLiteral("--yes"), QStringLiteral("document"), QStringLiteral("validate"), m_chemin, brouillon}).code, 0);
+        const QString numero = Sqlite3(m_chemin, QStringLiteral("select Numero from FACTURE where TotalHT = 600 and Etat = 2"));
+        const auto dues = [&] {
+            const ResultatCli r = LancerCli({QStringLiteral("--json"), QStringLiteral("echeance"), QStringLiteral("list"), m_chemin,
+                                             QStringLiteral("--facture"), numero, QStringLiteral("--type"), QStringLiteral("4")});
+            return r.json().value(QStringLiteral("echeances")).toArray();
+        };
+        const QString premiere = QString::number(dues()[0].toObject().value(QStringLiteral("Id")).toInteger());
+        QCOMPARE(LancerCli({QStringLiteral("echeance"), QStringLiteral("regler"), m_chemin, premiere}).code, 0);
+
+        ResultatCli r = LancerCli(commande + QStringList{numero, QStringLiteral("-")}, R"([{"DateEcheance": "2026-05-01", "Montant": 250}])");
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.erreurs.contains(QStringLiteral("il reste 300,00 à échelonner")), qPrintable(r.erreurs));
+        QCOMPARE(montants(dues()), (QStringList{"300", "300"}));
+
+        r = LancerCli(commande + QStringList{numero, QStringLiteral("-")}, plan);
+        QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+        const QJsonArray apres = dues();
+        QCOMPARE(montants(apres), (QStringList{"300", "100", "200"}));
+        QVERIFY(apres[0].toObject().value(QStringLiteral("EcheanceReglee")).toBool());
+        QCOMPARE(apres[2].toObject().value(QStringLiteral("DateEcheance")).toString(), QStringLiteral("2026-06-01"));
+        QCOMPARE(apres[2].toObject().value(QStringLiteral("TypeEcheance")).toInt(), 4);
+    }
+
 private:
     QString ajouter(const char *document)
     {

@@ -1,4 +1,4 @@
-// Instalments: echeance list, regler, deregler, ecart, litige, rouvrir; and the planned
+// Instalments: echeance list, regler, deregler, ecart, litige, rouvrir, reechelonner; and the planned
 // schedule of a document (document schedule, dispatched from the document command).
 #include "app/cli/CommandesEcheances.h"
 
@@ -73,6 +73,52 @@ QJsonObject etatDocumentJson(const TEcheance &e)
             {QStringLiteral("TypeFacture"), f->Data.TypeFacture},
             {QStringLiteral("Etat"), f->Data.Etat},
             {QStringLiteral("ResteAPayer"), f->Data.ResteAPayer.toDouble()}};
+}
+
+// A list of instalments given as JSON: [{DateEcheance, Montant[, REF_ModeReglement]}, ...]
+// or {"Echeances": [...]}. 0, or the exit code after printing why not.
+int lireEcheancesJson(const QJsonDocument &entree, ArrayEcheance &echeances)
+{
+    QJsonArray lignes;
+    if (entree.isArray())
+        lignes = entree.array();
+    else if (entree.isObject() && entree.object().value(QStringLiteral("Echeances")).isArray())
+        lignes = entree.object().value(QStringLiteral("Echeances")).toArray();
+    else
+        return ErreurUsage(QStringLiteral("attendu un tableau d'échéances (ou un objet avec Echeances) : "
+                                          "[{\"DateEcheance\": \"AAAA-MM-JJ\", \"Montant\": 100.0}, ...]."));
+    for (int i = 0; i < lignes.size(); ++i) {
+        if (!lignes[i].isObject())
+            return ErreurUsage(QStringLiteral("échéance %1 : attendu un objet. Rien n'a été enregistré.").arg(i + 1));
+        const QJsonObject o = lignes[i].toObject();
+        if (!o.contains(QStringLiteral("DateEcheance")) || !o.contains(QStringLiteral("Montant")))
+            return ErreurUsage(QStringLiteral("échéance %1 : DateEcheance et Montant sont attendus. Rien n'a été enregistré.").arg(i + 1));
+        auto e = std::make_unique<TEcheance>();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            QString erreur;
+            if (it.key() != QLatin1String("DateEcheance") && it.key() != QLatin1String("Montant")
+                && it.key() != QLatin1String("REF_ModeReglement"))
+                erreur = QStringLiteral("seuls DateEcheance, Montant et REF_ModeReglement se donnent.");
+            else
+                DefinirDepuisJson(e->Data, TEcheance::Colonnes(), it.key(), it.value(), erreur);
+            if (!erreur.isEmpty())
+                return ErreurUsage(QStringLiteral("échéance %1 : %2 Rien n'a été enregistré.").arg(i + 1).arg(erreur));
+        }
+        if (e->Data.DateEcheance.isZero())
+            return ErreurUsage(QStringLiteral("échéance %1 : date illisible. Rien n'a été enregistré.").arg(i + 1));
+        echeances.push_back(std::move(e));
+    }
+    return 0;
+}
+
+// The modes named by the instalments exist; 0, or the exit code after printing why not.
+int verifierModes(const ArrayEcheance &echeances)
+{
+    for (const auto &e : echeances)
+        if (e->Data.REF_ModeReglement != 0 && IndexModeReglement(e->Data.REF_ModeReglement) < 0)
+            return ErreurUsage(QStringLiteral("mode de règlement inconnu (REF_ModeReglement %1). Rien n'a été enregistré.")
+                                   .arg(e->Data.REF_ModeReglement));
+    return 0;
 }
 
 // Closing the instalments due of an invoice by a settlement difference or a dispute,
@@ -155,11 +201,67 @@ int cloture(const ContexteCli &ctx, const QString &action, const QString &chemin
     return 0;
 }
 
+// A validated invoice's instalments due set anew: the unsettled, unlocked ones give way
+// to the given ones, which with the others must make the net to pay.
+int reechelonner(const ContexteCli &ctx, const QStringList &p)
+{
+    QJsonDocument entree;
+    if (!LireEntreeJson(p[2], entree))
+        return 2;
+    ArrayEcheance echeances;
+    if (const int r = lireEcheancesJson(entree, echeances))
+        return r;
+    if (const int r = OuvrirDossierAJour(p[0]))
+        return r;
+    const FermetureDossier fermeture;
+    ChargerListeTVA();
+    ChargerListeModeReglement();
+    if (const int r = verifierModes(echeances))
+        return r;
+    auto f = RecupererFacture(p[1]);
+    if (!f)
+        return ErreurUsage(QStringLiteral("document introuvable : « %1 ».").arg(p[1]));
+    if (f->Data.TypeFacture == TypeDevis || f->Data.Etat == EtatBrouillon)
+        return ErreurEchec(QStringLiteral("%1 n'est pas une facture validée : son échéancier de départ se change par document schedule.")
+                               .arg(p[1]));
+    f->RecupererEcheances();
+    f->RecupererLignesFacture();
+    f->CalculerTotal(true);
+    if (f->EcheanceErreur)
+        return ErreurEchec(QStringLiteral("%1 est clos par un écart de règlement ou un litige : rouvrez-le d'abord (echeance rouvrir).")
+                               .arg(p[1]));
+    Currency garde, nouveau;
+    for (const auto &e : f->EcheancesNormales)
+        if (e->Data.EcheanceReglee || e->Data.VerrouCompta)
+            garde += e->Data.Montant;
+    for (const auto &e : echeances)
+        nouveau += e->Data.Montant;
+    if (!f->ReechelonnerEcheances(std::move(echeances)))
+        return ErreurUsage(QStringLiteral("les échéances données totalisent %1 et il reste %2 à échelonner (net à payer %3, dont %4 "
+                                          "réglés ou verrouillés). Rien n'a été enregistré.")
+                               .arg(MontantTexte(nouveau), MontantTexte(f->Data.NetAPayer - garde), MontantTexte(f->Data.NetAPayer),
+                                    MontantTexte(garde)));
+    if (!f->Sauvegarder())
+        return ErreurEchec(QStringLiteral("%1 n'a pas pu être enregistré : rien n'a changé.").arg(p[1]));
+    QJsonArray t;
+    QString texte;
+    for (const auto &e : f->EcheancesNormales) {
+        t.append(echeanceJson(*e));
+        texte += ligneTexte(*e);
+    }
+    if (ctx.json)
+        SortieJson({{QStringLiteral("Numero"), f->Data.Numero}, {QStringLiteral("echeances"), t}});
+    else
+        SortieTexte(texte.trimmed());
+    return 0;
+}
+
 int cmdEcheance(const ContexteCli &ctx)
 {
     const QString usage = QStringLiteral("usage : quillet-cli echeance list DOSSIER [--client CODE] [--facture NUMERO] [--type MASQUE] | "
                                          "echeance regler DOSSIER ID [--date DATE] | echeance deregler DOSSIER ID | "
-                                         "echeance ecart DOSSIER NUMERO [--echeance ID --montant MONTANT] | echeance litige|rouvrir DOSSIER NUMERO");
+                                         "echeance ecart DOSSIER NUMERO [--echeance ID --montant MONTANT] | echeance litige|rouvrir DOSSIER NUMERO | "
+                                         "echeance reechelonner DOSSIER NUMERO --json FICHIER|-");
     const QStringList &a = ctx.arguments;
     if (a.size() < 2)
         return ErreurUsage(usage);
@@ -174,6 +276,13 @@ int cmdEcheance(const ContexteCli &ctx)
         if (options.positionnels.size() != 2)
             return ErreurUsage(usage);
         return cloture(ctx, action, options.positionnels[0], options.positionnels[1], options);
+    }
+    if (action == QLatin1String("reechelonner")) {
+        if (!LireOptions(a.mid(1), {}, options))
+            return 2;
+        if (options.positionnels.size() != 3 || !ctx.json)
+            return ErreurUsage(usage);
+        return reechelonner(ctx, options.positionnels);
     }
     if (action == QLatin1String("list"))
         connues = {QStringLiteral("client"), QStringLiteral("facture"), QStringLiteral("type")};
@@ -286,7 +395,7 @@ int cmdEcheance(const ContexteCli &ctx)
 }
 
 const bool enregistre = [] {
-    EnregistrerCommande({QStringLiteral("echeance"), QStringLiteral("echeance list|regler|deregler|ecart|litige|rouvrir DOSSIER ..."),
+    EnregistrerCommande({QStringLiteral("echeance"), QStringLiteral("echeance list|regler|deregler|ecart|litige|rouvrir|reechelonner DOSSIER ..."),
                          QStringLiteral("liste, règle ou dérègle des échéances ; clôt une facture"),
                          QStringLiteral("echeance list DOSSIER [--client CODE] [--facture NUMERO] [--type MASQUE]\n"
                                         "        les échéances (tous leurs champs avec --json) ; MASQUE : somme de 1 départ,\n"
@@ -303,6 +412,9 @@ const bool enregistre = [] {
                                         "echeance litige DOSSIER NUMERO    clôt la facture par un litige : les échéances non\n"
                                         "        réglées sont retirées, le reste devient un litige réglé ce jour\n"
                                         "echeance rouvrir DOSSIER NUMERO   retire l'écart ou le litige qui clôt la facture\n"
+                                        "echeance reechelonner DOSSIER NUMERO --json FICHIER|-   les échéances non réglées d'une\n"
+                                        "        facture validée remplacées par {DateEcheance, Montant[, REF_ModeReglement]},\n"
+                                        "        qui doivent totaliser ce qui reste à régler\n"
                                         "document schedule DOSSIER NUMERO --json FICHIER|-   l'échéancier de départ : tableau de\n"
                                         "        {DateEcheance, Montant[, REF_ModeReglement]} totalisant le net à payer"),
                          cmdEcheance});
@@ -324,36 +436,9 @@ int CommandeEcheancierDocument(const ContexteCli &ctx)
     QJsonDocument entree;
     if (!LireEntreeJson(p[2], entree))
         return 2;
-    QJsonArray lignes;
-    if (entree.isArray())
-        lignes = entree.array();
-    else if (entree.isObject() && entree.object().value(QStringLiteral("Echeances")).isArray())
-        lignes = entree.object().value(QStringLiteral("Echeances")).toArray();
-    else
-        return ErreurUsage(QStringLiteral("attendu un tableau d'échéances (ou un objet avec Echeances) : "
-                                          "[{\"DateEcheance\": \"AAAA-MM-JJ\", \"Montant\": 100.0}, ...]."));
     ArrayEcheance echeances;
-    for (int i = 0; i < lignes.size(); ++i) {
-        if (!lignes[i].isObject())
-            return ErreurUsage(QStringLiteral("échéance %1 : attendu un objet. Rien n'a été enregistré.").arg(i + 1));
-        const QJsonObject o = lignes[i].toObject();
-        if (!o.contains(QStringLiteral("DateEcheance")) || !o.contains(QStringLiteral("Montant")))
-            return ErreurUsage(QStringLiteral("échéance %1 : DateEcheance et Montant sont attendus. Rien n'a été enregistré.").arg(i + 1));
-        auto e = std::make_unique<TEcheance>();
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            QString erreur;
-            if (it.key() != QLatin1String("DateEcheance") && it.key() != QLatin1String("Montant")
-                && it.key() != QLatin1String("REF_ModeReglement"))
-                erreur = QStringLiteral("seuls DateEcheance, Montant et REF_ModeReglement se donnent.");
-            else
-                DefinirDepuisJson(e->Data, TEcheance::Colonnes(), it.key(), it.value(), erreur);
-            if (!erreur.isEmpty())
-                return ErreurUsage(QStringLiteral("échéance %1 : %2 Rien n'a été enregistré.").arg(i + 1).arg(erreur));
-        }
-        if (e->Data.DateEcheance.isZero())
-            return ErreurUsage(QStringLiteral("échéance %1 : date illisible. Rien n'a été enregistré.").arg(i + 1));
-        echeances.push_back(std::move(e));
-    }
+    if (const int r = lireEcheancesJson(entree, echeances))
+        return r;
 
     if (const int r = OuvrirDossierAJour(p[0]))
         return r;
@@ -366,10 +451,8 @@ int CommandeEcheancierDocument(const ContexteCli &ctx)
     if (!f->Modifiable())
         return ErreurEchec(QStringLiteral("le document %1 n'est plus modifiable : son échéancier de départ ne peut pas changer.")
                                .arg(f->Data.Numero));
-    for (const auto &e : echeances)
-        if (e->Data.REF_ModeReglement != 0 && IndexModeReglement(e->Data.REF_ModeReglement) < 0)
-            return ErreurUsage(QStringLiteral("mode de règlement inconnu (REF_ModeReglement %1). Rien n'a été enregistré.")
-                                   .arg(e->Data.REF_ModeReglement));
+    if (const int r = verifierModes(echeances))
+        return r;
     f->RecupererLignesFacture();
     f->RecupererEcheances();
     f->CalculerTotal(f->Data.TypeFacture != TypeDevis);
