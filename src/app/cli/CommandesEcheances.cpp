@@ -111,6 +111,20 @@ int lireEcheancesJson(const QJsonDocument &entree, ArrayEcheance &echeances)
     return 0;
 }
 
+// Opens the dossier with its rates and payment modes (the caller holds a
+// FermetureDossier) and reads the document numbered `numero`; 0, or the exit code.
+int ouvrirDocument(const QString &chemin, const QString &numero, std::unique_ptr<TFacture> &f)
+{
+    if (const int r = OuvrirDossierAJour(chemin))
+        return r;
+    ChargerListeTVA();
+    ChargerListeModeReglement();
+    f = RecupererFacture(numero);
+    if (!f)
+        return ErreurUsage(QStringLiteral("document introuvable : « %1 ».").arg(numero));
+    return 0;
+}
+
 // The modes named by the instalments exist; 0, or the exit code after printing why not.
 int verifierModes(const ArrayEcheance &echeances)
 {
@@ -136,14 +150,10 @@ int cloture(const ContexteCli &ctx, const QString &action, const QString &chemin
         if (!ok || idEcheance <= 0 || !Currency::fromString(options.valeur(QStringLiteral("montant")), montant))
             return ErreurUsage(QStringLiteral("--echeance ID et --montant MONTANT vont ensemble (par exemple --echeance 12 --montant 80,50)."));
     }
-    if (const int r = OuvrirDossierAJour(chemin))
-        return r;
     const FermetureDossier fermeture;
-    ChargerListeTVA();
-    ChargerListeModeReglement();
-    auto f = RecupererFacture(numero);
-    if (!f)
-        return ErreurUsage(QStringLiteral("document introuvable : « %1 ».").arg(numero));
+    std::unique_ptr<TFacture> f;
+    if (const int r = ouvrirDocument(chemin, numero, f))
+        return r;
     if (f->Data.TypeFacture == TypeDevis)
         return ErreurEchec(QStringLiteral("%1 est un devis : ses échéances se règlent sur sa facture.").arg(numero));
     if (f->Data.Etat == EtatBrouillon)
@@ -211,16 +221,12 @@ int reechelonner(const ContexteCli &ctx, const QStringList &p)
     ArrayEcheance echeances;
     if (const int r = lireEcheancesJson(entree, echeances))
         return r;
-    if (const int r = OuvrirDossierAJour(p[0]))
-        return r;
     const FermetureDossier fermeture;
-    ChargerListeTVA();
-    ChargerListeModeReglement();
+    std::unique_ptr<TFacture> f;
+    if (const int r = ouvrirDocument(p[0], p[1], f))
+        return r;
     if (const int r = verifierModes(echeances))
         return r;
-    auto f = RecupererFacture(p[1]);
-    if (!f)
-        return ErreurUsage(QStringLiteral("document introuvable : « %1 ».").arg(p[1]));
     if (f->Data.TypeFacture == TypeDevis || f->Data.Etat == EtatBrouillon)
         return ErreurEchec(QStringLiteral("%1 n'est pas une facture validée : son échéancier de départ se change par document schedule.")
                                .arg(p[1]));
@@ -440,14 +446,10 @@ int CommandeEcheancierDocument(const ContexteCli &ctx)
     if (const int r = lireEcheancesJson(entree, echeances))
         return r;
 
-    if (const int r = OuvrirDossierAJour(p[0]))
-        return r;
     const FermetureDossier fermeture;
-    ChargerListeTVA();
-    ChargerListeModeReglement();
-    auto f = RecupererFacture(p[1]);
-    if (!f)
-        return ErreurUsage(QStringLiteral("document introuvable : « %1 ».").arg(p[1]));
+    std::unique_ptr<TFacture> f;
+    if (const int r = ouvrirDocument(p[0], p[1], f))
+        return r;
     if (!f->Modifiable())
         return ErreurEchec(QStringLiteral("le document %1 n'est plus modifiable : son échéancier de départ ne peut pas changer.")
                                .arg(f->Data.Numero));
