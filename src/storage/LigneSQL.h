@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,7 +30,7 @@ public:
 
 private:
     QHash<QString, int> m_positions;
-    std::vector<std::pair<const void *, std::vector<int>>> m_memo;
+    std::deque<std::pair<const void *, std::vector<int>>> m_memo; // grows without moving what was handed out
 };
 
 // Reads one result row by column name. An absent column or a NULL reads as
