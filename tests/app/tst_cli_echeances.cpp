@@ -154,6 +154,8 @@ private slots:
                          document.value(QStringLiteral("ResteAPayer")).toDouble());
         }
         QCOMPARE(etats, (QStringList{"2|600", "2|300", "4|0"}));
+        // Nothing is left to close by a dispute.
+        QCOMPARE(LancerCli({QStringLiteral("echeance"), QStringLiteral("litige"), m_chemin, numero}).code, 1);
         r = LancerCli({QStringLiteral("--json"), QStringLiteral("echeance"), QStringLiteral("deregler"), m_chemin,
                        QString::number(dues[1].toObject().value(QStringLiteral("Id")).toInteger())});
         QCOMPARE(r.json().value(QStringLiteral("document")).toObject().value(QStringLiteral("Etat")).toInt(), 2);

@@ -182,8 +182,8 @@ int cloture(const ContexteCli &ctx, const QString &action, const QString &chemin
         }
         if (!f->CloturerParEcart())
             return ErreurEchec(QStringLiteral("aucun montant à répartir sur %1 : il n'y a pas d'écart à constater.").arg(numero));
-    } else {
-        f->CloturerParLitige();
+    } else if (!f->CloturerParLitige() || !f->EcheanceErreur) {
+        return ErreurEchec(QStringLiteral("rien à clore sur %1 : tout ce qui est dû est réglé.").arg(numero));
     }
     if (!f->Sauvegarder())
         return ErreurEchec(QStringLiteral("%1 n'a pas pu être enregistré : rien n'a changé.").arg(numero));
