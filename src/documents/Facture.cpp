@@ -590,6 +590,13 @@ std::unique_ptr<TEcheance> TFacture::RetirerEcheanceNormale(TEcheance *e)
     return retirer(EcheancesNormales, e);
 }
 
+void TFacture::ChargerComplet()
+{
+    RecupererEcheances();
+    RecupererLignesFacture();
+    CalculerTotal(true);
+}
+
 void TFacture::EcheanceASupprimer(TEcheance *e)
 {
     if (!e || e->Data.Id == 0)

@@ -181,6 +181,9 @@ public:
     bool Supprimer(bool avecEcheances);
     void RecupererLignesFacture();
     void RecupererEcheances();
+    // Instalments and lines read, then every total with the amount still due: the
+    // document as the settlement and the instalment windows work on it.
+    void ChargerComplet();
 
     void addLigneFacture(std::unique_ptr<TLigneFacture> ligne, int index = -1);
     void LigneFactureASupprimer(TLigneFacture *ligne);

@@ -58,9 +58,7 @@ bool TEcheance::Regler(bool Etat, bool Sauvergarde, bool MiseAJour, TDateTime Da
     std::unique_ptr<TFacture> document = RecupererFacture(idDocument);
     if (!document)
         return false;
-    document->RecupererEcheances();
-    document->RecupererLignesFacture();
-    document->CalculerTotal(true);
+    document->ChargerComplet();
     // A second settlement (a batch or a multiple settlement saved again) only renews the
     // date and data: the remainder computed above already accounts for it.
     const TEcheance *stockee = Data.Id != 0 ? copieStockee(*document, Data.Id) : nullptr;

@@ -29,22 +29,6 @@ std::unique_ptr<TEcheance> echeance(int type, const QString &montant, bool regle
     return e;
 }
 
-QStringList montants(const ArrayEcheance &liste)
-{
-    QStringList t;
-    for (const auto &e : liste)
-        t << e->Data.Montant.toSqlText();
-    return t;
-}
-
-QStringList dates(const ArrayEcheance &liste)
-{
-    QStringList t;
-    for (const auto &e : liste)
-        t << e->Data.DateEcheance.toSqlText();
-    return t;
-}
-
 } // namespace
 
 class TstEcheancier : public QObject

@@ -78,4 +78,21 @@ inline QString TexteJournal()
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// The amounts, or the due dates, of a list of instalments as stored ("100.5", "2026-02-14").
+inline QStringList montants(const ArrayEcheance &liste)
+{
+    QStringList t;
+    for (const auto &e : liste)
+        t << e->Data.Montant.toSqlText();
+    return t;
+}
+
+inline QStringList dates(const ArrayEcheance &liste)
+{
+    QStringList t;
+    for (const auto &e : liste)
+        t << e->Data.DateEcheance.toSqlText();
+    return t;
+}
+
 } // namespace EcheancesDeTest

@@ -119,6 +119,17 @@ int OuvrirDossierAJour(const QString &chemin)
     return 0;
 }
 
+bool LireDateCli(const QString &texte, TDateTime &date)
+{
+    QDate d = QDate::fromString(texte, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        d = QDate::fromString(texte, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        return false;
+    date = TDateTime::fromDate(d);
+    return true;
+}
+
 FermetureDossier::~FermetureDossier()
 {
     DataMod().Deconnecter();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DateTime.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -51,6 +53,9 @@ struct FermetureDossier
     FermetureDossier &operator=(const FermetureDossier &) = delete;
     ~FermetureDossier();
 };
+
+// A date given on the command line: "AAAA-MM-JJ" or "JJ/MM/AAAA"; false for anything else.
+bool LireDateCli(const QString &texte, TDateTime &date);
 
 // Splits "--nom valeur" options from positional arguments. Unknown options are
 // reported (exit code 2 returned through `erreur`).

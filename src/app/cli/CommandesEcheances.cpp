@@ -15,18 +15,6 @@
 
 namespace {
 
-// "AAAA-MM-JJ" or "JJ/MM/AAAA"; false for anything else.
-bool lireDate(const QString &texte, TDateTime &date)
-{
-    QDate d = QDate::fromString(texte, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        d = QDate::fromString(texte, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        return false;
-    date = TDateTime::fromDate(d);
-    return true;
-}
-
 QJsonObject echeanceJson(const TEcheance &e)
 {
     QJsonObject o = EnregistrementEnJson(e.Data, TEcheance::Colonnes());
@@ -75,10 +63,14 @@ QJsonObject etatDocumentJson(const TEcheance &e)
             {QStringLiteral("ResteAPayer"), f->Data.ResteAPayer.toDouble()}};
 }
 
-// A list of instalments given as JSON: [{DateEcheance, Montant[, REF_ModeReglement]}, ...]
-// or {"Echeances": [...]}. 0, or the exit code after printing why not.
-int lireEcheancesJson(const QJsonDocument &entree, ArrayEcheance &echeances)
+// A list of instalments given as JSON in a file or on standard input ("-"):
+// [{DateEcheance, Montant[, REF_ModeReglement]}, ...] or {"Echeances": [...]}.
+// 0, or the exit code after printing why not.
+int lireEcheancesJson(const QString &source, ArrayEcheance &echeances)
 {
+    QJsonDocument entree;
+    if (!LireEntreeJson(source, entree))
+        return 2;
     QJsonArray lignes;
     if (entree.isArray())
         lignes = entree.array();
@@ -125,6 +117,18 @@ int ouvrirDocument(const QString &chemin, const QString &numero, std::unique_ptr
     return 0;
 }
 
+// The instalments due belong to validated invoices; 0, or the exit code after printing why not.
+int verifierValidee(const TFacture &f)
+{
+    if (f.Data.TypeFacture == TypeDevis)
+        return ErreurEchec(QStringLiteral("%1 est un devis : ses échéances se règlent sur sa facture.").arg(f.Data.Numero));
+    if (f.Data.Etat == EtatBrouillon)
+        return ErreurEchec(QStringLiteral("%1 est un brouillon : validez-le d'abord (son échéancier de départ se change par "
+                                          "document schedule).")
+                               .arg(f.Data.Numero));
+    return 0;
+}
+
 // The modes named by the instalments exist; 0, or the exit code after printing why not.
 int verifierModes(const ArrayEcheance &echeances)
 {
@@ -154,13 +158,9 @@ int cloture(const ContexteCli &ctx, const QString &action, const QString &chemin
     std::unique_ptr<TFacture> f;
     if (const int r = ouvrirDocument(chemin, numero, f))
         return r;
-    if (f->Data.TypeFacture == TypeDevis)
-        return ErreurEchec(QStringLiteral("%1 est un devis : ses échéances se règlent sur sa facture.").arg(numero));
-    if (f->Data.Etat == EtatBrouillon)
-        return ErreurEchec(QStringLiteral("%1 est un brouillon : validez-le d'abord.").arg(numero));
-    f->RecupererEcheances();
-    f->RecupererLignesFacture();
-    f->CalculerTotal(true);
+    if (const int r = verifierValidee(*f))
+        return r;
+    f->ChargerComplet();
     if (action == QLatin1String("rouvrir")) {
         if (!f->RouvrirCloture())
             return ErreurEchec(QStringLiteral("%1 n'est clos ni par un écart de règlement ni par un litige.").arg(numero));
@@ -215,11 +215,8 @@ int cloture(const ContexteCli &ctx, const QString &action, const QString &chemin
 // to the given ones, which with the others must make the net to pay.
 int reechelonner(const ContexteCli &ctx, const QStringList &p)
 {
-    QJsonDocument entree;
-    if (!LireEntreeJson(p[2], entree))
-        return 2;
     ArrayEcheance echeances;
-    if (const int r = lireEcheancesJson(entree, echeances))
+    if (const int r = lireEcheancesJson(p[2], echeances))
         return r;
     const FermetureDossier fermeture;
     std::unique_ptr<TFacture> f;
@@ -227,12 +224,9 @@ int reechelonner(const ContexteCli &ctx, const QStringList &p)
         return r;
     if (const int r = verifierModes(echeances))
         return r;
-    if (f->Data.TypeFacture == TypeDevis || f->Data.Etat == EtatBrouillon)
-        return ErreurEchec(QStringLiteral("%1 n'est pas une facture validée : son échéancier de départ se change par document schedule.")
-                               .arg(p[1]));
-    f->RecupererEcheances();
-    f->RecupererLignesFacture();
-    f->CalculerTotal(true);
+    if (const int r = verifierValidee(*f))
+        return r;
+    f->ChargerComplet();
     if (f->EcheanceErreur)
         return ErreurEchec(QStringLiteral("%1 est clos par un écart de règlement ou un litige : rouvrez-le d'abord (echeance rouvrir).")
                                .arg(p[1]));
@@ -320,7 +314,7 @@ int cmdEcheance(const ContexteCli &ctx)
             return ErreurUsage(QStringLiteral("identifiant d'échéance illisible : « %1 ».").arg(p[1]));
     }
     TDateTime date;
-    if (options.contient(QStringLiteral("date")) && !lireDate(options.valeur(QStringLiteral("date")), date))
+    if (options.contient(QStringLiteral("date")) && !LireDateCli(options.valeur(QStringLiteral("date")), date))
         return ErreurUsage(QStringLiteral("date illisible pour --date : « %1 » (attendu AAAA-MM-JJ ou JJ/MM/AAAA).")
                                .arg(options.valeur(QStringLiteral("date"))));
 
@@ -439,11 +433,8 @@ int CommandeEcheancierDocument(const ContexteCli &ctx)
     const QStringList &p = options.positionnels;
     if (p.size() != 3 || !ctx.json)
         return ErreurUsage(usage);
-    QJsonDocument entree;
-    if (!LireEntreeJson(p[2], entree))
-        return 2;
     ArrayEcheance echeances;
-    if (const int r = lireEcheancesJson(entree, echeances))
+    if (const int r = lireEcheancesJson(p[2], echeances))
         return r;
 
     const FermetureDossier fermeture;

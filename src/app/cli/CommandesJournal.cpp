@@ -11,18 +11,6 @@
 
 namespace {
 
-// "AAAA-MM-JJ" or "JJ/MM/AAAA"; false for anything else.
-bool lireDate(const QString &texte, TDateTime &date)
-{
-    QDate d = QDate::fromString(texte, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        d = QDate::fromString(texte, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        return false;
-    date = TDateTime::fromDate(d);
-    return true;
-}
-
 QString ligneTexte(const RDataEvenement &d)
 {
     const QString dateFacture = d.DateFacture.isZero() ? QStringLiteral("          ") : DateTexte(d.DateFacture);
@@ -55,7 +43,7 @@ int cmdJournal(const ContexteCli &ctx)
         if (options.contient(QStringLiteral("piece")) || options.contient(QStringLiteral("description")))
             return ErreurUsage(usage);
         for (const auto &[nom, date] : {std::pair{QStringLiteral("from"), &debut}, std::pair{QStringLiteral("to"), &fin}}) {
-            if (options.contient(nom) && !lireDate(options.valeur(nom), *date))
+            if (options.contient(nom) && !LireDateCli(options.valeur(nom), *date))
                 return ErreurUsage(QStringLiteral("date illisible pour --%1 : « %2 » (attendu AAAA-MM-JJ ou JJ/MM/AAAA).")
                                        .arg(nom, options.valeur(nom)));
         }

@@ -488,9 +488,7 @@ bool AfficherDetailEcheance(const TEcheance &echeance)
     auto facture = RecupererFacture(echeance.Data.REF_Facture);
     if (!facture)
         return false;
-    facture->RecupererEcheances();
-    facture->RecupererLignesFacture();
-    facture->CalculerTotal(true);
+    facture->ChargerComplet();
     if (facture->Data.TypeFacture == TypeDevis) {
         MessageAvertissement(QStringLiteral("Aucun détail"), QStringLiteral("Aucun détail d'échéance disponible pour un devis !"));
         return false;
@@ -513,9 +511,7 @@ bool AfficherDetailEcheanceFacture(TFacture &facture)
     auto copie = RecupererFacture(facture.Data.Id);
     if (!copie)
         return false;
-    copie->RecupererEcheances();
-    copie->RecupererLignesFacture();
-    copie->CalculerTotal(true);
+    copie->ChargerComplet();
     TFicheDetailEcheance fiche(QApplication::activeWindow());
     fiche.setWindowTitle(QStringLiteral("Détail des échéances de la facture ") + facture.Data.Numero);
     fiche.Definir(std::move(copie), 0);

@@ -31,14 +31,6 @@ void cocher(TGrille &grille, int ligne, int colonne)
     QVERIFY(m.setData(m.index(ligne, colonne), Qt::Checked, Qt::CheckStateRole));
 }
 
-QStringList montants(const ArrayEcheance &liste)
-{
-    QStringList t;
-    for (const auto &e : liste)
-        t << e->Data.Montant.toSqlText();
-    return t;
-}
-
 } // namespace
 
 class TstFicheDetailEcheancier : public QObject
