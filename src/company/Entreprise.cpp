@@ -7,6 +7,7 @@
 #include "company/TextesParDefaut.h"
 #include "storage/DataMod.h"
 #include "storage/Enregistrement.h"
+#include "storage/Transaction.h"
 
 #include <QSqlQuery>
 
@@ -175,6 +176,8 @@ arrayAssoc TEntreprise::recupererData2() const
 bool TEntreprise::Sauvegarder()
 {
     TDataMod &dm = DataMod();
+    // Both rows or neither: a caller told of a failure must find the record as it was.
+    TransactionSQL unite(dm);
     const QString cle = QStringLiteral("SQL Entreprise");
     const arrayAssoc donnees = recupererData();
     const ClauseSQL requete = Data.Id != 0
@@ -201,7 +204,7 @@ bool TEntreprise::Sauvegarder()
         JournalErreur(cle, maj.enClair() + QStringLiteral("\r\n") + e.message());
         return false;
     }
-    return true;
+    return unite.Valider();
 }
 
 int TEntreprise::RecupererDelaiDevis() const

@@ -646,8 +646,14 @@ void TFicheApp::ChangerMotDePasse()
     QString motDePasse;
     if (!SaisirNouveauMotDePasse(entreprise.Data.MotDePasse.isEmpty(), motDePasse))
         return;
+    const QString ancien = entreprise.Data.MotDePasse;
     entreprise.Data.MotDePasse = motDePasse.isEmpty() ? QString() : HacherMotDePasse(motDePasse);
-    entreprise.Sauvegarder();
+    if (!entreprise.Sauvegarder()) {
+        entreprise.Data.MotDePasse = ancien; // what the dossier still holds
+        MessageErreur(QStringLiteral("Le mot de passe n'a pas pu être enregistré : il n'a pas été changé."),
+                      QStringLiteral("Mot de passe"));
+        return;
+    }
     MessageInformation(QStringLiteral("Mot de passe"), QStringLiteral("Votre mot de passe a été changé."));
 }
 

@@ -701,7 +701,11 @@ bool TFicheSaisieArticle::EnregistrerModif()
         CodeArticle->setFocus();
         return false;
     }
-    m_article->Sauvegarder();
+    if (!m_article->Sauvegarder()) {
+        MessageErreurApp(QStringLiteral("L'enregistrement a échoué : l'article n'a pas été enregistré (le détail est dans Debug.txt)."));
+        definirModifie(true); // still to be saved
+        return false;
+    }
     afficher(); // a created article now has its code in the title and "Modifier"
     emit articleEnregistre(m_article);
     return true;

@@ -760,7 +760,11 @@ bool TFicheSaisieClient::EnregistrerModif()
         CodeClient->setFocus();
         return false;
     }
-    m_client->Sauvegarder();
+    if (!m_client->Sauvegarder()) {
+        MessageErreurApp(QStringLiteral("L'enregistrement a échoué : le client n'a pas été enregistré (le détail est dans Debug.txt)."));
+        definirModifie(true); // still to be saved
+        return false;
+    }
     afficher(); // a created client now has its code in the title and "Modifier"
     emit clientEnregistre(m_client);
     return true;

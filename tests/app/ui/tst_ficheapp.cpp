@@ -663,6 +663,35 @@ private slots:
         m.verifierConsommes();
     }
 
+    // A password the dossier refuses to store is told, and nothing says it was changed.
+    void motDePasseNonEnregistre()
+    {
+        DossierFerme d;
+        QVERIFY(d.valide());
+        MessagesDeTest m;
+        TFicheApp f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.OuvrirDossier(d.chemin()));
+        DataMod().ExecuterDirect("CREATE TRIGGER refus BEFORE UPDATE ON ENTREPRISE2 BEGIN SELECT RAISE(ABORT, 'disque plein'); END;");
+        FenetresAttendues fenetres;
+        fenetres.attendre<TFicheDetailMotDePasse>([](TFicheDetailMotDePasse *p) {
+            saisir(p->EditMotDePasse, QStringLiteral("secret"));
+            saisir(p->EditConfirmation, QStringLiteral("secret"));
+            p->BoutonValider->click();
+        });
+        m->attendre(mrOk, QStringLiteral("Le mot de passe n'a pas pu être enregistré : il n'a pas été changé."));
+        f.ActionMotDePasse->trigger();
+        QCOMPARE(fenetres.restantes(), 0);
+        m.verifierConsommes();
+        QCOMPARE(m->affichees().size(), 1);
+        QCOMPARE(m->affichees().last().icone, IconeMessage::Erreur);
+        QVERIFY(Entreprise().Data.MotDePasse.isEmpty());
+        f.ActionFermer->trigger();
+        // The company's first row was written back as part of the refused save.
+        QCOMPARE(Sqlite3(d.chemin(), QStringLiteral("SELECT coalesce(MotDePasse, '') FROM ENTREPRISE")), QString());
+    }
+
     void motDePasseAnnule()
     {
         DossierFerme d(QStringLiteral("Menuiserie Test"), QStringLiteral("secret"));

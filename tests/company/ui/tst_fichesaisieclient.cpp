@@ -504,6 +504,33 @@ private slots:
         QCOMPARE(lu->Data.CodeClient, QStringLiteral("C00001"));
     }
 
+    // A save the dossier refuses is told, and the window keeps the entry to be saved.
+    void enregistrementRefuse()
+    {
+        DossierCompletDeTest dossier;
+        QVERIFY(dossier.valide());
+        MessagesDeTest m;
+        m->attendre(mrOk, QStringLiteral("L'enregistrement a échoué : le client n'a pas été enregistré"));
+        auto stocke = clientEnregistre(QStringLiteral("C00001"), QStringLiteral("Dupont"), QStringLiteral("411DUPON"));
+        DataMod().ExecuterDirect("CREATE TRIGGER refus BEFORE UPDATE ON CLIENT BEGIN SELECT RAISE(ABORT, 'disque plein'); END;");
+        TClient client = *stocke;
+        QTimer::singleShot(0, [&] {
+            GardeModale garde;
+            TFicheSaisieClient *f = ficheModale();
+            QVERIFY(f);
+            remplacer(f->Adresse1, QStringLiteral("2 rue Neuve"));
+            QTest::mouseClick(f->BoutonValider, Qt::LeftButton);
+            QCOMPARE(m->affichees().size(), 1);
+            QVERIFY(QApplication::activeModalWidget());
+            QVERIFY(f->Modifie());
+            QVERIFY(f->BoutonValider->isEnabled());
+            QTest::mouseClick(f->BoutonAnnuler, Qt::LeftButton);
+        });
+        QVERIFY(!AfficherFicheClient(client, false));
+        m.verifierConsommes();
+        QCOMPARE(RecupererClient(stocke->Data.Id)->Data.Adresse1, QString());
+    }
+
     // Escape closes the modal window only while nothing was changed.
     void echap()
     {
