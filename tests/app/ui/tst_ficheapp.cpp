@@ -868,6 +868,27 @@ private slots:
         QCOMPARE(Parametres().AutoLogFileName, d.chemin());
     }
 
+    // The settings are written at each open and close, not only at exit: a program that
+    // ends otherwise keeps its recent list and its automatic dossier.
+    void parametresEcritsALOuvertureEtFermeture()
+    {
+        DossierFerme d;
+        QVERIFY(d.valide());
+        MessagesDeTest m;
+        TFicheApp f;
+        f.CocheAutoLog->setChecked(true);
+        QVERIFY(f.OuvrirDossier(d.chemin()));
+        TParametresApplication lus;
+        QVERIFY(lus.Lire());
+        QCOMPARE(lus.Historique.value(0).Chemin, d.chemin());
+        QCOMPARE(lus.AutoLogFileName, d.chemin());
+        f.CocheAutoLog->setChecked(false);
+        f.ActionFermer->trigger();
+        QVERIFY(lus.Lire());
+        QVERIFY(lus.AutoLogFileName.isEmpty());
+        QVERIFY(m->affichees().isEmpty());
+    }
+
     // Missing files leave the recent list at start, the others keep their order; the
     // pop-up item removes the selected entry; the settings are written at the end.
     void historique()
