@@ -5,7 +5,7 @@
 #include "storage/DataMod.h"
 
 #include <QFile>
-#include <QPushButton>
+#include <QWidget>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -24,19 +24,23 @@ private slots:
         DossierDeTest dossier;
         QVERIFY(dossier.valide());
         MessagesDeTest m;
-        QPushButton bouton(QStringLiteral("Lire"));
+        // Work of a window, done twice; each time its statement is refused. (Delivered as
+        // queued calls: an error unwinding through Qt's own input handling leaves a few
+        // bytes of Qt behind, which the leak checker of the sanitizer build would report.)
+        QWidget fenetre;
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
         int essais = 0;
-        connect(&bouton, &QPushButton::clicked, [&] {
+        const auto lire = [&] {
             ++essais;
             DataMod().OuvrirRequete(ClauseSQL("select * from TABLE_ABSENTE"));
-        });
-        bouton.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bouton));
+        };
         const QString attendu = QStringLiteral("Le dossier a refusé une opération : elle a été interrompue");
         m->attendre(mrOk, attendu);
         m->attendre(mrOk, attendu);
-        QTest::mouseClick(&bouton, Qt::LeftButton);
-        QTest::mouseClick(&bouton, Qt::LeftButton);
+        QMetaObject::invokeMethod(&fenetre, lire, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&fenetre, lire, Qt::QueuedConnection);
+        QTRY_COMPARE(m->affichees().size(), 2);
         m.verifierConsommes();
         QCOMPARE(essais, 2);
         QCOMPARE(m->affichees().first().icone, IconeMessage::Erreur);
