@@ -1,4 +1,5 @@
 #include "CliDeTest.h"
+#include "CoherenceDeTest.h"
 #include "Fixtures.h"
 
 #include "app/Demo.h"
@@ -155,6 +156,8 @@ private slots:
             }
         }
         QVERIFY(soldees > 50);
+        // The whole dossier holds together as the program checks it.
+        QVERIFY_DOSSIER_COHERENT();
 
         // Numbers without gaps in each family, the counters at the last one.
         const RDataParamEntreprise &e = Entreprise().Data;

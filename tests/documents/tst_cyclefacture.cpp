@@ -1,3 +1,4 @@
+#include "DocumentsDeTest.h"
 #include "Fixtures.h"
 
 #include "common/Horloge.h"
@@ -10,103 +11,9 @@
 
 #include <QTest>
 
+using namespace DocumentsDeTest;
+
 namespace {
-
-Currency M(const char *texte)
-{
-    Currency c;
-    Currency::fromString(QString::fromLatin1(texte), c);
-    return c;
-}
-
-std::unique_ptr<TLigneFacture> ligne(const QString &libelle, double prix, double quantite = 1)
-{
-    auto l = TLigneFacture::Creer(LigneLibre);
-    l->Data.Libelle = libelle;
-    l->Data.Quantite = quantite;
-    l->Data.PrixUnitaire = Currency::fromDouble(prix);
-    l->CalculerMontants();
-    return l;
-}
-
-std::unique_ptr<TFacture> relire(qint64 id)
-{
-    auto f = RecupererFacture(id);
-    if (!f)
-        return nullptr;
-    f->RecupererLignesFacture();
-    f->RecupererEcheances();
-    f->CalculerTotal(false);
-    return f;
-}
-
-// A stored new document of the type: one line of `prix` excluding VAT at 20 %, and a
-// deposit amount when asked.
-std::unique_ptr<TFacture> brouillon(int type, double prix = 100, double acompte = 0)
-{
-    auto f = std::make_unique<TFacture>();
-    f->Initialiser(type, nullptr);
-    f->Data.Nom = QStringLiteral("Durand");
-    f->Data.AcompteMode = 0;
-    f->Data.AcompteMontant = Currency::fromDouble(acompte);
-    f->Data.AcompteCoche = acompte != 0;
-    f->addLigneFacture(ligne(QStringLiteral("Prestation"), prix));
-    if (!f->Sauvegarder())
-        return nullptr;
-    return relire(f->Data.Id);
-}
-
-// A validated document (no deposit, so no question).
-std::unique_ptr<TFacture> valide(int type, double prix = 100)
-{
-    auto f = brouillon(type, prix);
-    if (!f || !f->Valider(true))
-        return nullptr;
-    return relire(f->Data.Id);
-}
-
-// Every instalment due of the document settled, as the outstanding list does it.
-void reglerTout(qint64 id)
-{
-    auto f = relire(id);
-    for (auto &e : f->EcheancesNormales)
-        if (!e->Data.EcheanceReglee)
-            QVERIFY(e->Regler(true, true, false, TDateTime()));
-}
-
-int etat(qint64 id)
-{
-    return RecupererFacture(id)->Data.Etat;
-}
-
-int compte(const QString &sql)
-{
-    return DataMod().ValeurUnique(ClauseSQL(sql)).toInt();
-}
-
-// The editor, as the tests drive it: records what it was asked to open and confirms
-// (saving the document), or abandons.
-class EditeurDeTest : public EditeurDocuments
-{
-public:
-    bool confirmer = true;
-    bool confirmerAcceptation = true;
-    bool reglerAcompte = true;
-    QList<int> typesOuverts;
-    QList<Currency> montantsAcceptation;
-
-    bool Editer(TFacture &facture, bool creation, bool modifSpeciale) override
-    {
-        typesOuverts << facture.Data.TypeFacture;
-        return confirmer && EditeurDocuments::Editer(facture, creation, modifSpeciale);
-    }
-    bool ConfirmerAcceptationDevis(Currency montant, bool &regler) override
-    {
-        montantsAcceptation << montant;
-        regler = reglerAcompte;
-        return confirmerAcceptation;
-    }
-};
 
 // Scenarios of the state table: how the document under test is made.
 enum Depart {
