@@ -742,7 +742,8 @@ bool TFacture::TerminerAvoir(TFacture &fFactureRef)
     }
     if (annuler) {
         Data.Etat = EtatValide;
-        AnnulerEcheances(fFactureRef);
+        if (!AnnulerEcheances(fFactureRef))
+            return false;
     } else if (!Valider(true)) {
         // Refused at the numbering question: the credit note stays a draft, linked.
         if (!Sauvegarder())

@@ -311,8 +311,8 @@ public:
     // instalments list shows it.
     TEcheance *CreerEcheanceAcompte(bool voir);
     // Sets this credit note off against the credited document's unsettled instalments
-    // under one multiple-settlement number, then saves both.
-    void AnnulerEcheances(TFacture &fFactureRef);
+    // under one multiple-settlement number, then saves both (false when a save failed).
+    bool AnnulerEcheances(TFacture &fFactureRef);
     // At least one deposit instalment, all settled.
     bool AcomptesReglees() const;
     bool AuMoins1AcompteReglee() const;

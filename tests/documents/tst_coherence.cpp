@@ -5,6 +5,8 @@
 #include "common/Horloge.h"
 #include "company/Entreprise.h"
 #include "company/ListesReference.h"
+#include "company/Numerotation.h"
+#include "documents/Evenement.h"
 
 #include <QTest>
 
@@ -40,7 +42,62 @@ std::unique_ptr<TFacture> sansTVA(int type, double total, int echeances = 1, dou
     return relire(f->Data.Id);
 }
 
+std::unique_ptr<TFacture> parNumero(const QString &numero)
+{
+    auto f = RecupererFacture(numero);
+    return f ? relire(f->Data.Id) : nullptr;
+}
+
+// What clients owe on their validated documents, and what is owed to them (credit
+// notes not yet paid back), as the stored remainders say.
+std::pair<Currency, Currency> solde()
+{
+    Currency du;
+    Currency rendu;
+    for (const auto &f : ChargerFactures(ClauseSQL("select * from FACTURE where TypeFacture <> 1 and Etat <> 1"))) {
+        if (f->Data.ResteAPayer > Currency())
+            du += f->Data.ResteAPayer;
+        else
+            rendu -= f->Data.ResteAPayer;
+    }
+    return {du, rendu};
+}
+
+QStringList montantsEtReglements(const ArrayEcheance &liste)
+{
+    QStringList t;
+    for (const auto &e : liste)
+        t << e->Data.Montant.toSqlText() + (e->Data.EcheanceReglee ? QStringLiteral(" réglée") : QString());
+    return t;
+}
+
+QStringList descriptionsJournal()
+{
+    QStringList t;
+    for (const auto &e : RecupererEvenements(TDateTime(), TDateTime()))
+        t << e->Data.Piece + QStringLiteral(" ") + e->Data.Description;
+    return t;
+}
+
+enum Sequence {
+    AvoirImputeFactureEnPartieReglee,
+    DereglementAcompteCredite,
+    DereglementAcompteFactureValidee,
+    AvoirTotalFactureAcompte,
+    AvoirAcompteDevisAnnule,
+    RefusDevisRestaure,
+    AvoirSurBrouillon,
+    AvoirSurFactureAnnulee,
+    AvoirSurFactureDejaCreditee,
+    AvoirAuDelaDuReste,
+    SuppressionFactureReglee,
+    SuppressionFactureBordereau,
+    ValidationDevis,
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Sequence)
 
 class TstCoherence : public QObject
 {
@@ -137,6 +194,227 @@ private slots:
         }
         QVERIFY2(std::any_of(constats.begin(), constats.end(), [&](const QString &c) { return c.startsWith(constat); }),
                  qPrintable(constats.join(QLatin1Char('\n'))));
+    }
+
+    // Credit notes, deposits, state changes and deletions on the money a client owes and is
+    // owed: each sequence ends with the dossier holding together and the two sums right.
+    void sequences_data()
+    {
+        QTest::addColumn<Sequence>("sequence");
+        QTest::addColumn<QString>("du");    // owed by clients on their documents
+        QTest::addColumn<QString>("rendu"); // owed to clients (credit notes not paid back)
+        QTest::newRow("avoir imputé sur une facture en partie réglée") << AvoirImputeFactureEnPartieReglee << "0" << "50";
+    }
+
+    void sequences()
+    {
+        QFETCH(Sequence, sequence);
+        QFETCH(QString, du);
+        QFETCH(QString, rendu);
+        const auto avoirPartiel = [](const char *prix) {
+            return [prix](TFacture &avoir) {
+                avoir.LignesFacture.front()->Data.PrixUnitaire = M(prix);
+                avoir.LignesFacture.front()->CalculerMontants();
+            };
+        };
+
+        switch (sequence) {
+        case AvoirImputeFactureEnPartieReglee: {
+            // 100 + 100, the first paid; a credit note of 150 set off against the rest.
+            auto facture = sansTVA(TypeFactureNormale, 200, 2);
+            QVERIFY(facture->Valider(true));
+            facture = relire(facture->Data.Id);
+            QVERIFY(facture->EcheancesNormales.front()->Regler(true, true, false, TDateTime()));
+            editeur().remplir = avoirPartiel("-150");
+            m->attendre(mrOui, QStringLiteral("Souhaitez vous annuler les prochaines échéances ?"));
+            auto avoir = relire(facture->Data.Id)->CreerFactureAvoir();
+            QVERIFY(avoir);
+            avoir = relire(avoir->Data.Id);
+            QCOMPARE(montantsEtReglements(avoir->EcheancesNormales), QStringList({"-100 réglée", "-50"}));
+            QCOMPARE(montantsEtReglements(relire(facture->Data.Id)->EcheancesNormales), QStringList({"100 réglée", "100 réglée"}));
+            QCOMPARE(avoir->EcheancesNormales.front()->Data.ReglementMultiple,
+                     relire(facture->Data.Id)->EcheancesNormales.back()->Data.ReglementMultiple);
+            break;
+        }
+        case DereglementAcompteCredite: {
+            // The deposit invoice of an accepted quote, credited in part: its deposit cannot be
+            // unsettled, which would delete the deposit invoice the credit note names.
+            auto devis = brouillon(TypeDevis, 100, 36);
+            m->attendre(mrNon, QStringLiteral("visualiser"));
+            QVERIFY(devis->AccepterDevis());
+            auto acompte = parNumero(QStringLiteral("F00001"));
+            QCOMPARE(acompte->Data.TypeFacture, int(TypeFactureAcompte));
+            editeur().remplir = avoirPartiel("-15");
+            QVERIFY(acompte->CreerFactureAvoir());
+            devis = relire(devis->Data.Id);
+            m->attendre(mrOk, QStringLiteral("AV00001"));
+            QVERIFY(!devis->EcheancesAcomptes.front()->Regler(false, true, false, TDateTime()));
+            QCOMPARE(m->affichees().last().texte,
+                     QStringLiteral("L'avoir AV00001 porte sur la facture d'acompte F00001 : elle ne peut pas être supprimée, "
+                                    "l'acompte reste réglé."));
+            QVERIFY(relire(devis->Data.Id)->EcheancesAcomptes.front()->Data.EcheanceReglee);
+            QCOMPARE(DernierNumero(TypeFactureNormale), QStringLiteral("F00001"));
+            QCOMPARE(relire(acompte->Data.Id)->EcheancesNormales.size(), size_t(1));
+            break;
+        }
+        case DereglementAcompteFactureValidee: {
+            // Unsettling the deposit of a validated invoice deletes its deposit invoice after the
+            // warning of a deletion from the list, and the journal keeps both changes.
+            auto facture = brouillon(TypeFactureNormale, 100, 36);
+            m->attendre(mrOui, QStringLiteral("L'acompte n'a pas été réglé."));
+            m->attendre(mrNon, QStringLiteral("visualiser"));
+            QVERIFY(facture->Valider(true));
+            const QString attention = QStringLiteral("Attention la suppression de cette facture d'acompte va entrainer des changements sur "
+                                                     "les montants d'une facture validée !\r\nEtes vous sûr de vouloir continuer ?");
+            m->attendre(mrNon, attention);
+            QVERIFY(!relire(facture->Data.Id)->EcheancesAcomptes.front()->Regler(false, true, false, TDateTime()));
+            QVERIFY(parNumero(QStringLiteral("F00002")));
+            m->attendre(mrOui, attention);
+            QVERIFY(relire(facture->Data.Id)->EcheancesAcomptes.front()->Regler(false, true, false, TDateTime()));
+            QVERIFY(!RecupererFacture(QStringLiteral("F00002")));
+            QCOMPARE(DernierNumero(TypeFactureNormale), QStringLiteral("F00001"));
+            const QStringList journal = descriptionsJournal();
+            QCOMPARE(journal.size(), 2);
+            QCOMPARE(journal[0], QStringLiteral("F00002 Suppression Facture d'acompte N°F00002"));
+            QVERIFY2(journal[1].startsWith(QStringLiteral("F00001 Modification de la facture. Modification des montants")), qPrintable(journal[1]));
+            break;
+        }
+        case AvoirTotalFactureAcompte: {
+            // 1,200.00 with a deposit of 300.00 paid; the deposit invoice credited in full: the
+            // invoice bills the whole job again, the client is owed the refund.
+            auto facture = brouillon(TypeFactureNormale, 1000, 300);
+            m->attendre(mrOui, QStringLiteral("L'acompte n'a pas été réglé."));
+            m->attendre(mrNon, QStringLiteral("visualiser"));
+            QVERIFY(facture->Valider(true));
+            QCOMPARE(relire(facture->Data.Id)->Data.NetAPayer, M("900"));
+            QVERIFY(parNumero(QStringLiteral("F00002"))->CreerFactureAvoir());
+            QCOMPARE(etat(parNumero(QStringLiteral("F00002"))->Data.Id), int(EtatAnnule));
+            facture = relire(facture->Data.Id);
+            facture->CalculerTotal(true);
+            QCOMPARE(facture->Data.NetAPayer, M("1200"));
+            QVERIFY(facture->EcheancesAcomptes.empty());
+            QVERIFY(descriptionsJournal().last().startsWith(QStringLiteral("F00001 Modification de la facture. Modification des montants")));
+            break;
+        }
+        case AvoirAcompteDevisAnnule: {
+            // The deposit of a cancelled quote credited (refunded); the quote restored and invoiced
+            // later bills the whole job.
+            auto devis = brouillon(TypeDevis, 1000, 300);
+            m->attendre(mrNon, QStringLiteral("visualiser"));
+            QVERIFY(devis->AccepterDevis());
+            m->attendre(mrOui, QStringLiteral("annuler le devis"));
+            m->attendre(mrOui, QStringLiteral("Souhaitez vous faire une facture d'avoir pour cet acompte ?"));
+            QVERIFY(TFacture::AnnulerDevis({relire(devis->Data.Id).get()}));
+            m->attendre(mrOui, QStringLiteral("restaurer le devis"));
+            QVERIFY(TFacture::AnnulerDevis({relire(devis->Data.Id).get()}));
+            QVERIFY(relire(devis->Data.Id)->AccepterDevis());
+            m->attendre(mrOui, QStringLiteral("sur la base du devis"));
+            auto facture = relire(devis->Data.Id)->FacturerDevis();
+            QVERIFY(facture);
+            QVERIFY(relire(facture->Data.Id)->Valider(true));
+            QCOMPARE(relire(facture->Data.Id)->Data.NetAPayer, M("1200"));
+            break;
+        }
+        case RefusDevisRestaure: {
+            // Accepted with its deposit paid, cancelled without a credit note, restored, refused:
+            // the payment stays with its deposit invoice.
+            auto devis = brouillon(TypeDevis, 1000, 300);
+            m->attendre(mrNon, QStringLiteral("visualiser"));
+            QVERIFY(devis->AccepterDevis());
+            m->attendre(mrOui, QStringLiteral("annuler le devis"));
+            m->attendre(mrNon, QStringLiteral("Souhaitez vous faire une facture d'avoir pour cet acompte ?"));
+            QVERIFY(TFacture::AnnulerDevis({relire(devis->Data.Id).get()}));
+            m->attendre(mrOui, QStringLiteral("restaurer le devis"));
+            QVERIFY(TFacture::AnnulerDevis({relire(devis->Data.Id).get()}));
+            m->attendre(mrOui, QStringLiteral("refuser le devis"));
+            m->attendre(mrNon, QStringLiteral("Souhaitez vous faire une facture d'avoir pour cet acompte ?"));
+            QVERIFY(TFacture::AnnulerDevis({relire(devis->Data.Id).get()}));
+            QCOMPARE(etat(devis->Data.Id), int(EtatAnnule));
+            auto acompte = parNumero(QStringLiteral("F00001"));
+            QCOMPARE(montantsEtReglements(acompte->EcheancesNormales), QStringList({"300 réglée"}));
+            QCOMPARE(montantsEtReglements(relire(devis->Data.Id)->EcheancesAcomptes), QStringList({"300 réglée"}));
+            break;
+        }
+        case AvoirSurBrouillon: {
+            auto facture = brouillon(TypeFactureNormale, 100, 30);
+            m->attendre(mrOk, QStringLiteral("Validez la facture avant de faire un avoir."));
+            QVERIFY(!facture->CreerFactureAvoir());
+            QCOMPARE(etat(facture->Data.Id), int(EtatBrouillon));
+            QCOMPARE(compte(QStringLiteral("select count(*) from FACTURE where TypeFacture <> 2")), 0);
+            QVERIFY(editeur().typesOuverts.isEmpty());
+            break;
+        }
+        case AvoirSurFactureAnnulee:
+        case AvoirSurFactureDejaCreditee: {
+            // Credited in full, set off (the invoice is cancelled) or not: a second credit note
+            // is refused and the first one named.
+            auto facture = valide(TypeFactureNormale);
+            const bool imputer = sequence == AvoirSurFactureAnnulee;
+            m->attendre(imputer ? mrOui : mrNon, QStringLiteral("Souhaitez vous annuler les prochaines échéances ?"));
+            QVERIFY(relire(facture->Data.Id)->CreerFactureAvoir());
+            QCOMPARE(etat(facture->Data.Id), imputer ? int(EtatAnnule) : int(EtatValide));
+            m->attendre(mrOk, QStringLiteral("AV00001"));
+            QVERIFY(!relire(facture->Data.Id)->CreerFactureAvoir());
+            QCOMPARE(m->affichees().last().texte, QStringLiteral("La facture F00001 est déjà entièrement créditée par l'avoir AV00001."));
+            QCOMPARE(compte(QStringLiteral("select count(*) from FACTURE where TypeFacture = 8")), 1);
+            break;
+        }
+        case AvoirAuDelaDuReste: {
+            // Half credited; a second credit note for the whole is refused, one for the rest is made.
+            auto facture = valide(TypeFactureNormale);
+            editeur().remplir = avoirPartiel("-50");
+            m->attendre(mrNon, QStringLiteral("Souhaitez vous annuler les prochaines échéances ?"));
+            QVERIFY(relire(facture->Data.Id)->CreerFactureAvoir());
+            editeur().remplir = nullptr;
+            m->attendre(mrOk, QStringLiteral("dépasse"));
+            QVERIFY(!relire(facture->Data.Id)->CreerFactureAvoir());
+            QCOMPARE(m->affichees().last().texte,
+                     QStringLiteral("Cet avoir (120,00) dépasse ce qui reste à créditer sur la facture F00001 (60,00) après l'avoir AV00001."));
+            QCOMPARE(compte(QStringLiteral("select count(*) from FACTURE where TypeFacture = 8")), 1);
+            QCOMPARE(DernierNumero(TypeAvoir), QStringLiteral("AV00001"));
+            break;
+        }
+        case SuppressionFactureReglee:
+        case SuppressionFactureBordereau: {
+            // The last invoice, paid (and the cheque in a remittance slip): not deleted.
+            auto facture = valide(TypeFactureNormale);
+            reglerTout(facture->Data.Id);
+            facture = relire(facture->Data.Id);
+            const bool remis = sequence == SuppressionFactureBordereau;
+            if (remis) {
+                facture->EcheancesNormales.front()->Data.REF_Bordereau = 1;
+                QVERIFY(facture->EcheancesNormales.front()->Sauvegarder());
+            }
+            m->attendre(mrOk, QStringLiteral("Suppression impossible."));
+            QVERIFY(!facture->SupprimerDepuisListe(false));
+            QCOMPARE(m->affichees().last().texte,
+                     remis ? QStringLiteral("Suppression impossible. La facture a un règlement remis en banque (bordereau ou prélèvement).")
+                           : QStringLiteral("Suppression impossible. La facture a des échéances réglées pour 120,00. "
+                                            "Veuillez les dérégler en premier lieu ou faire un avoir."));
+            QCOMPARE(montantsEtReglements(relire(facture->Data.Id)->EcheancesNormales), QStringList({"120 réglée"}));
+            QVERIFY(descriptionsJournal().isEmpty());
+            break;
+        }
+        case ValidationDevis: {
+            // Validating a quote is accepting it: the acceptance dialog, no instalments due.
+            auto devis = brouillon(TypeDevis, 100, 36);
+            editeur().reglerAcompte = false;
+            QVERIFY(devis->Valider(true));
+            QCOMPARE(editeur().montantsAcceptation, QList<Currency>({M("36")}));
+            devis = relire(devis->Data.Id);
+            QCOMPARE(devis->Data.Etat, int(EtatValide));
+            QVERIFY(devis->EcheancesNormales.empty());
+            QCOMPARE(devis->EcheancesAcomptes.front()->Data.TypeEcheance, int(EcheanceAcompte));
+            break;
+        }
+        }
+        if (QTest::currentTestFailed())
+            return;
+        m_messages->verifierConsommes();
+        QVERIFY_DOSSIER_COHERENT();
+        const auto [d, r] = solde();
+        QCOMPARE(d.toSqlText(), du);
+        QCOMPARE(r.toSqlText(), rendu);
     }
 
 private:
