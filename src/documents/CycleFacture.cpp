@@ -357,8 +357,11 @@ public:
     UniteCycle() : m_transaction(DataMod()) {}
     ~UniteCycle()
     {
-        if (!m_fini)
+        // The counters are read once the unit is rolled back, not before.
+        if (!m_fini) {
+            m_transaction.Annuler();
             TFacture::RelireNumeros();
+        }
     }
     bool Valider()
     {
@@ -668,6 +671,8 @@ bool TFacture::AnnulerDevis(const std::vector<TFacture *> &devis)
                     auto acompte = RecupererFacture(d->EcheancesAcomptes.front()->Data.REF_FactureAcompte);
                     if (!acompte || !NouvelleFacture(TypeAvoirAcompte, acompte.get()))
                         return false;
+                    // The deposit credited in full has left the quote.
+                    relireEnTete(*d);
                 }
             } else if (!supprimerAcomptesLibres(*d)) {
                 return false;
@@ -716,12 +721,167 @@ bool TFacture::SupprimerDevis(const std::vector<TFacture *> &devis)
 
 // --- credit notes ------------------------------------------------------------------------------
 
+namespace {
+
+// The credit notes made on a document (but `sauf`), in the order they were made.
+ArrayFacture avoirsSur(const TFacture &f, qint64 sauf = 0)
+{
+    if (f.Data.Id <= 0)
+        return {};
+    return ChargerFactures(ClauseSQL(QStringLiteral("Select * from Facture where TypeFacture in (8, 16) and REF_FactureOrigine = ? "
+                                                    "and Id <> ? order by Id"),
+                                     {f.Data.Id, sauf}));
+}
+
+QString nommerAvoirs(const ArrayFacture &avoirs)
+{
+    QStringList numeros;
+    for (const auto &a : avoirs)
+        numeros << a->Data.Numero;
+    return (avoirs.size() == 1 ? QStringLiteral("l'avoir ") : QStringLiteral("les avoirs ")) + numeros.join(QStringLiteral(", "));
+}
+
+QString nommerFacture(const TFacture &f)
+{
+    return (f.Data.TypeFacture == TypeFactureAcompte ? QStringLiteral("la facture d'acompte ") : QStringLiteral("la facture ")) + f.Data.Numero;
+}
+
+QString majuscule(QString texte)
+{
+    if (!texte.isEmpty())
+        texte[0] = texte[0].toUpper();
+    return texte;
+}
+
+// What the credit notes leave to credit on a document (totals including VAT as stored:
+// a credit note carries the deposit invoices' VAT back the way the document took it off).
+Currency resteACrediter(const TFacture &f, const ArrayFacture &avoirs)
+{
+    Currency reste = f.Data.TotalHT + f.Data.TotalTVA;
+    for (const auto &a : avoirs)
+        reste += a->Data.TotalHT + a->Data.TotalTVA;
+    return reste;
+}
+
+bool crediteeEnTotalite(const TFacture &f)
+{
+    const ArrayFacture avoirs = avoirsSur(f);
+    return !avoirs.empty() && f.Data.TotalHT + f.Data.TotalTVA > Currency() && resteACrediter(f, avoirs) <= Currency();
+}
+
+} // namespace
+
+void TFacture::RetirerAcompte(qint64 idEcheance)
+{
+    const auto it = std::find_if(EcheancesAcomptes.begin(), EcheancesAcomptes.end(), [&](const auto &e) { return e->Data.Id == idEcheance; });
+    if (it == EcheancesAcomptes.end())
+        return;
+    const Currency montant = (*it)->Data.Montant;
+    const qint64 factureAcompte = (*it)->Data.REF_FactureAcompte;
+    EcheancesAcomptes.erase(it);
+    std::erase_if(FactureAcomptes, [&](const auto &f) { return factureAcompte != 0 && f->Data.Id == factureAcompte; });
+    Data.AcompteMontant = CalculerAcompte() - montant;
+    Data.AcompteMode = 0;
+    if (Data.AcompteMontant.isZero())
+        Data.AcompteCoche = false;
+}
+
+bool TFacture::NoterModificationApresCoup(const TFacture &avant)
+{
+    if (Data.TypeFacture != TypeFactureNormale || Data.Etat == EtatBrouillon)
+        return true;
+    auto ancien = avant.Clone(true);
+    ancien->CalculerTotal(false);
+    CalculerTotal(false);
+    if (!AddJournalEvenement(*ancien, *this))
+        return false;
+    if (FichiersPDF().supprimer)
+        FichiersPDF().supprimer(*this);
+    if (FichiersPDF().generer)
+        FichiersPDF().generer(*this);
+    return true;
+}
+
+namespace {
+
+// A deposit invoice credited in full: the deposit it invoiced is no longer received for
+// the invoice or quote it was asked on, which bill the whole job again (the credit note
+// owes the refund), unless that invoice is itself credited in full. The payment stays
+// with the deposit invoice, whose instalment it is.
+bool libererAcompte(TFacture &acompte)
+{
+    acompte.RecupererEcheances();
+    for (auto &e : acompte.EcheancesNormales) {
+        if (e->Data.REF_Facture != 0) {
+            const auto facture = RecupererFacture(e->Data.REF_Facture);
+            if (facture && (facture->Data.Etat == EtatAnnule || crediteeEnTotalite(*facture)))
+                continue;
+        }
+        for (const qint64 id : {e->Data.REF_Facture, e->Data.REF_Devis}) {
+            auto porteur = id != 0 ? RecupererFacture(id) : nullptr;
+            if (!porteur)
+                continue;
+            porteur->RecupererLignesFacture();
+            porteur->RecupererEcheances();
+            porteur->CalculerTotal(true);
+            const auto avant = porteur->Clone(true);
+            porteur->RetirerAcompte(e->Data.Id);
+            porteur->CalculerTotal(true);
+            if (!porteur->Sauvegarder() || !porteur->NoterModificationApresCoup(*avant))
+                return false;
+            if (porteur->Data.TypeFacture != TypeDevis)
+                editeurDocuments().MAJFacture(*porteur, false);
+        }
+        if (e->Data.REF_Facture == 0 && e->Data.REF_Devis == 0)
+            continue;
+        e->Data.REF_Facture = 0;
+        e->Data.REF_Devis = 0;
+        if (!e->Sauvegarder())
+            return false;
+    }
+    return true;
+}
+
+// What a credit note, once set off or validated, does to the document it credits: a
+// settled document credited in full (by this credit note and those before it) is
+// cancelled, and a deposit invoice credited in full gives its deposit up.
+bool solderCredit(TFacture &credite)
+{
+    if (credite.Data.Id <= 0 || !crediteeEnTotalite(credite))
+        return true;
+    if (credite.Data.Etat == EtatRegle) {
+        credite.Data.Etat = EtatAnnule;
+        if (!credite.LignesFactureCharges)
+            credite.RecupererLignesFacture();
+        if (!credite.Sauvegarder())
+            return false;
+    }
+    return credite.Data.TypeFacture != TypeFactureAcompte || libererAcompte(credite);
+}
+
+} // namespace
+
 bool TFacture::TerminerAvoir(TFacture &fFactureRef)
 {
     UniteCycle unite;
     Data.REF_FactureOrigine = fFactureRef.Data.Id;
     if (fFactureRef.Data.Id > 0)
         fFactureRef.RecupererEcheances();
+
+    // Credit notes together never credit more than the document.
+    CalculerTotal(false);
+    const ArrayFacture precedents = avoirsSur(fFactureRef, Data.Id);
+    const Currency reste = resteACrediter(fFactureRef, precedents);
+    const Currency credit = -(Data.TotalHT + Data.TotalTVA);
+    if (fFactureRef.Data.TotalHT + fFactureRef.Data.TotalTVA > Currency() && credit > reste) {
+        MessageAvertissement(QStringLiteral("Avoir impossible"),
+                             QStringLiteral("Cet avoir (%1) dépasse ce qui reste à créditer sur %2 (%3)")
+                                     .arg(MontantTexte(credit), nommerFacture(fFactureRef), MontantTexte(reste))
+                                 + (precedents.empty() ? QString() : QStringLiteral(" après ") + nommerAvoirs(precedents))
+                                 + QStringLiteral("."));
+        return false;
+    }
+
     Currency restant;
     for (const ArrayEcheance *liste : {&fFactureRef.EcheancesNormales, &fFactureRef.EcheancesAcomptes})
         for (const auto &e : *liste)
@@ -749,6 +909,8 @@ bool TFacture::TerminerAvoir(TFacture &fFactureRef)
         if (!Sauvegarder())
             return false;
     }
+    if (!solderCredit(fFactureRef))
+        return false;
     return unite.Valider();
 }
 
@@ -757,11 +919,22 @@ std::unique_ptr<TFacture> TFacture::CreerFactureAvoir()
     const int type = Data.TypeFacture == TypeFactureAcompte ? TypeAvoirAcompte : TypeAvoir;
     if (Data.TypeFacture != TypeFactureNormale && Data.TypeFacture != TypeFactureAcompte)
         return nullptr;
+    const QString impossible = QStringLiteral("Avoir impossible");
+    // A draft owes nothing yet: validating it here would issue it with everything due.
+    if (Brouillon()) {
+        MessageAvertissement(impossible, QStringLiteral("Validez la facture avant de faire un avoir."));
+        return nullptr;
+    }
+    if (const ArrayFacture avoirs = avoirsSur(*this);
+        Data.Etat == EtatAnnule || (!avoirs.empty() && resteACrediter(*this, avoirs) <= Currency())) {
+        MessageAvertissement(impossible, avoirs.empty() ? majuscule(nommerFacture(*this)) + QStringLiteral(" est annulée.")
+                                                        : majuscule(nommerFacture(*this)) + QStringLiteral(" est déjà entièrement créditée par ")
+                                                              + nommerAvoirs(avoirs) + QStringLiteral("."));
+        return nullptr;
+    }
     UniteCycle unite;
     auto avoir = NouvelleFacture(type, this);
     if (!avoir)
-        return nullptr;
-    if (Brouillon() && !Valider(true))
         return nullptr;
     if (type == TypeAvoir) {
         avoir->CalculerTotal(false);
@@ -779,20 +952,9 @@ std::unique_ptr<TFacture> TFacture::CreerFactureAvoir()
                     if (n.toInt() == 0)
                         NouvelleFacture(TypeAvoirAcompte, acompte.get());
                 }
+                // A deposit credited in full may have left this invoice.
+                relireEnTete(*this);
             }
-        }
-    }
-    if (Data.Etat == EtatRegle) {
-        auto sansAcompte = Clone(true);
-        sansAcompte->Data.AcompteMontant = Currency();
-        sansAcompte->CalculerTotal(false);
-        avoir->CalculerTotal(false);
-        if (sansAcompte->Data.TotalTTC == -avoir->Data.TotalTTC) {
-            Data.Etat = EtatAnnule;
-            if (!LignesFactureCharges)
-                RecupererLignesFacture();
-            if (!Sauvegarder())
-                return nullptr;
         }
     }
     if (!unite.Valider())
@@ -930,7 +1092,6 @@ bool TFacture::SupprimerDepuisListe(bool modeAdmin)
         factureLiee->RecupererEcheances();
         factureLiee->CalculerTotal(true);
         factureAvant = factureLiee->Clone(true);
-        factureAvant->CalculerTotal(false);
         std::vector<qint64> retires;
         for (auto &e : EcheancesNormales) {
             if (e->Data.REF_Facture != factureLiee->Data.Id)
@@ -943,15 +1104,9 @@ bool TFacture::SupprimerDepuisListe(bool modeAdmin)
             }
             retires.push_back(e->Data.Id);
             editeurDocuments().RetirerEcheance(e->Data.Id);
-            RDataFacture &d = factureLiee->Data;
-            d.AcompteMontant -= e->Data.Montant;
-            if (d.AcompteMontant.isZero())
-                d.AcompteCoche = false;
+            factureLiee->RetirerAcompte(e->Data.Id);
         }
-        const auto retire = [&](const auto &e) { return std::find(retires.begin(), retires.end(), e->Data.Id) != retires.end(); };
-        std::erase_if(EcheancesNormales, retire);
-        std::erase_if(factureLiee->EcheancesAcomptes, retire);
-        std::erase_if(factureLiee->FactureAcomptes, [&](const auto &f) { return f->Data.Id == Data.Id; });
+        std::erase_if(EcheancesNormales, [&](const auto &e) { return std::find(retires.begin(), retires.end(), e->Data.Id) != retires.end(); });
         factureLiee->CalculerTotal(true);
         if (!factureLiee->Sauvegarder())
             return false;
@@ -960,19 +1115,10 @@ bool TFacture::SupprimerDepuisListe(bool modeAdmin)
     const qint64 id = Data.Id;
     if (!AddJournalEvenementSuppression(*this) || !Supprimer(true))
         return false;
-    if (factureLiee) {
-        factureLiee->CalculerTotal(false);
-        if (!AddJournalEvenement(*factureAvant, *factureLiee))
-            return false;
-    }
+    if (factureLiee && !factureLiee->NoterModificationApresCoup(*factureAvant))
+        return false;
     if (!unite.Valider())
         return false;
     editeurDocuments().RetirerFacture(id);
-    if (factureLiee) {
-        if (FichiersPDF().supprimer)
-            FichiersPDF().supprimer(*factureLiee);
-        if (FichiersPDF().generer)
-            FichiersPDF().generer(*factureLiee);
-    }
     return true;
 }

@@ -276,14 +276,25 @@ public:
     static bool AnnulerDevis(const std::vector<TFacture *> &devis);
     // Deleting quotes from the quote list, after the "Suppression" question.
     static bool SupprimerDevis(const std::vector<TFacture *> &devis);
-    // A credit note on this invoice or deposit invoice (through the editor): a draft is
-    // validated, paid deposits may be credited too, a settled document credited in full is
-    // cancelled. The saved credit note, or none.
+    // A credit note on this validated invoice or deposit invoice (through the editor); paid
+    // deposits may be credited too. Refused, with a warning, on a draft and on a document
+    // already cancelled or credited in full (the credit notes named). The saved credit
+    // note, or none.
     std::unique_ptr<TFacture> CreerFactureAvoir();
     // Run on a credit note just confirmed in the editor, against the document it credits:
-    // the remaining instalments are set off after the question, or the credit note is
-    // validated. False when a save failed.
+    // refused when the credit notes together would credit more than the document; the
+    // remaining instalments are set off after the question, or the credit note is
+    // validated; a settled document credited in full is then cancelled, and a deposit
+    // invoice credited in full no longer counts as received for its invoice or quote.
+    // False when refused or a save failed.
     bool TerminerAvoir(TFacture &fFactureRef);
+    // The deposit instalment no longer counts on this invoice or quote: it leaves the
+    // deposit lists with its deposit invoice, and the deposit asked is lowered by it.
+    // Nothing is saved.
+    void RetirerAcompte(qint64 idEcheance);
+    // A validated invoice changed after the fact (from `avant`): the journal records both
+    // states and its file is made again. Nothing to do for any other document.
+    bool NoterModificationApresCoup(const TFacture &avant);
     // A copy through the editor: quotes, invoices and credit notes on an invoice; any
     // other type is refused with a warning.
     std::unique_ptr<TFacture> Dupliquer();

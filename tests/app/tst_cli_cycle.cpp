@@ -153,7 +153,9 @@ private slots:
         QCOMPARE(avoir.value(QStringLiteral("TypeFacture")).toInt(), 8);
         QCOMPARE(avoir.value(QStringLiteral("Reference")).toString(), QStringLiteral("Avoir sur la facture n° F00002."));
         QCOMPARE(montrer(QStringLiteral("AV00002")).value(QStringLiteral("TypeFacture")).toInt(), 16);
-        QCOMPARE(etat(QStringLiteral("F00002")), 4);
+        // Both are settled (the invoice by the set-off) and credited in full: cancelled.
+        QCOMPARE(etat(QStringLiteral("F00002")), 8);
+        QCOMPARE(etat(QStringLiteral("F00001")), 8);
     }
 
     // A settled invoice credited in full is cancelled; deleting the credit note gives it back.

@@ -204,6 +204,12 @@ private slots:
         QTest::addColumn<QString>("du");    // owed by clients on their documents
         QTest::addColumn<QString>("rendu"); // owed to clients (credit notes not paid back)
         QTest::newRow("avoir imputé sur une facture en partie réglée") << AvoirImputeFactureEnPartieReglee << "0" << "50";
+        QTest::newRow("avoir total sur la facture d'acompte d'une facture") << AvoirTotalFactureAcompte << "1200" << "300";
+        QTest::newRow("avoir sur l'acompte d'un devis annulé, puis facturé") << AvoirAcompteDevisAnnule << "1200" << "300";
+        QTest::newRow("avoir sur un brouillon") << AvoirSurBrouillon << "0" << "0";
+        QTest::newRow("avoir sur une facture annulée") << AvoirSurFactureAnnulee << "0" << "0";
+        QTest::newRow("avoir sur une facture déjà créditée") << AvoirSurFactureDejaCreditee << "120" << "120";
+        QTest::newRow("avoir au-delà de ce qui reste à créditer") << AvoirAuDelaDuReste << "120" << "60";
     }
 
     void sequences()

@@ -480,19 +480,6 @@ private slots:
         m_messages->verifierConsommes();
     }
 
-    // A credit note on a draft validates the invoice first.
-    void avoirSurBrouillon()
-    {
-        auto facture = brouillon(TypeFactureNormale);
-        // A draft has no instalments due: nothing remains and no question is asked.
-        auto avoir = facture->CreerFactureAvoir();
-        QVERIFY(avoir);
-        QCOMPARE(etat(facture->Data.Id), int(EtatValide));
-        QCOMPARE(relire(facture->Data.Id)->Data.Numero, QStringLiteral("F00001"));
-        QVERIFY(avoir->Data.Reference.isEmpty());
-        QCOMPARE(etat(avoir->Data.Id), int(EtatValide));
-    }
-
     void dupliquer_data()
     {
         QTest::addColumn<int>("type");
