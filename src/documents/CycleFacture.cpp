@@ -418,6 +418,41 @@ bool acompteRegle(const TFacture &f)
     return false;
 }
 
+bool reglementRemis(const TFacture &f)
+{
+    for (const ArrayEcheance *liste : {&f.EcheancesNormales, &f.EcheancesAcomptes})
+        for (const auto &e : *liste)
+            if (e->Data.REF_Bordereau != 0)
+                return true;
+    return f.EcheanceErreur && f.EcheanceErreur->Data.REF_Bordereau != 0;
+}
+
+// What the client paid on an invoice, or was paid back on a credit note, through its
+// instalments due. A deposit invoice's instalment is its deposit, which its deletion
+// gives back to the document it was asked on; a credit note's set-off against the
+// document it credits (the same multiple-settlement number on both) is undone with it.
+Currency montantRegle(const TFacture &f)
+{
+    if (f.Data.TypeFacture == TypeFactureAcompte || f.Data.TypeFacture == TypeDevis)
+        return {};
+    const bool avoir = f.Data.TypeFacture == TypeAvoir || f.Data.TypeFacture == TypeAvoirAcompte;
+    Currency regle;
+    for (const auto &e : f.EcheancesNormales) {
+        if (!e->Data.EcheanceReglee)
+            continue;
+        if (avoir && e->Data.ReglementMultiple != 0 && f.Data.REF_FactureOrigine != 0
+            && DataMod()
+                       .ValeurUnique(ClauseSQL(QStringLiteral("Select count(*) from ECHEANCE where ReglementMultiple = ? and "
+                                                              "(REF_Facture = ? or REF_FactureAcompte = ?)"),
+                                               {e->Data.ReglementMultiple, f.Data.REF_FactureOrigine, f.Data.REF_FactureOrigine}))
+                       .toInt()
+                > 0)
+            continue;
+        regle += e->Data.Montant;
+    }
+    return regle;
+}
+
 // The document's header as stored, its lines kept: after an operation that saved the
 // stored copy (a settlement), the next save must not write stale fields back.
 void relireEnTete(TFacture &f)
@@ -435,6 +470,9 @@ bool TFacture::Valider(bool RecuperationBase)
 {
     if (Data.Etat != EtatBrouillon)
         return false;
+    // A quote is accepted, not validated: its deposit is confirmed and nothing falls due.
+    if (Data.TypeFacture == TypeDevis)
+        return AccepterDevis();
     if (RecuperationBase) {
         RecupererEcheances();
         RecupererLignesFacture();
@@ -507,21 +545,25 @@ bool TFacture::Supprimable(bool AvecMessages, bool VerifNumerotation)
 {
     if (!EcheancesCharges)
         RecupererEcheances();
-    if (acompteRegle(*this)) {
+    const auto refuser = [&](const QString &raison) {
         if (AvecMessages)
-            MessageAvertissement(QStringLiteral("Suppression"),
-                                 QStringLiteral("Suppression impossible. ") + recupererLibelle(true, false, true)
-                                     + QStringLiteral(" possède un acompte réglé. Veuillez dérégler l'acompte en premier lieu."));
+            MessageAvertissement(QStringLiteral("Suppression"), QStringLiteral("Suppression impossible. ") + recupererLibelle(true, false, true) + raison);
         return false;
-    }
+    };
+    if (acompteRegle(*this))
+        return refuser(QStringLiteral(" possède un acompte réglé. Veuillez dérégler l'acompte en premier lieu."));
+    // What was paid (or paid back) is not dropped with the document, nor taken out of a
+    // remittance slip or a direct-debit batch.
+    if (reglementRemis(*this))
+        return refuser(QStringLiteral(" a un règlement remis en banque (bordereau ou prélèvement)."));
+    if (const Currency regle = montantRegle(*this); !regle.isZero())
+        return refuser(QStringLiteral(" a des échéances réglées pour ") + MontantTexte(regle < Currency() ? -regle : regle)
+                       + QStringLiteral(". Veuillez les dérégler en premier lieu ou faire un avoir."));
     if (!VerifNumerotation || Data.TypeFacture == TypeDevis || Data.Etat == EtatBrouillon)
         return true;
     if (Data.Numero == DernierNumero(Data.TypeFacture))
         return true;
-    if (AvecMessages)
-        MessageAvertissement(QStringLiteral("Suppression"), QStringLiteral("Suppression impossible. ") + recupererLibelle(true, false, true)
-                                                                + QStringLiteral(" n'a pas le dernier numéro attribué."));
-    return false;
+    return refuser(QStringLiteral(" n'a pas le dernier numéro attribué."));
 }
 
 // --- quotes -----------------------------------------------------------------------------------
@@ -612,14 +654,20 @@ std::unique_ptr<TFacture> TFacture::FacturerDevis()
 
 namespace {
 
-// A quote's deposits that no invoice took over are removed with it.
+// A quote's unpaid deposits that no invoice took over are removed with it; a paid one
+// stays with its deposit invoice whatever the quote becomes, and the deposit asked is
+// then what the paid ones make.
 bool supprimerAcomptesLibres(TFacture &devis)
 {
     std::vector<TEcheance *> libres;
     for (auto &e : devis.EcheancesAcomptes)
-        if (e->Data.REF_Facture == 0)
+        if (e->Data.REF_Facture == 0 && !e->Data.EcheanceReglee)
             libres.push_back(e.get());
-    return supprimerAcomptes(devis, libres, QStringLiteral("ECHEANCE - Annuler Devis"));
+    if (!supprimerAcomptes(devis, libres, QStringLiteral("ECHEANCE - Annuler Devis")))
+        return false;
+    if (!libres.empty() && !devis.EcheancesAcomptes.empty())
+        devis.ReCalculerAcompte(true);
+    return true;
 }
 
 } // namespace
@@ -646,20 +694,15 @@ bool TFacture::AnnulerDevis(const std::vector<TFacture *> &devis)
         UniteCycle unite;
         if (d->Data.Id > 0)
             d->RecupererEcheances();
-        switch (d->Data.Etat) {
-        case EtatBrouillon:
-            if (!supprimerAcomptesLibres(*d))
-                return false;
-            d->Data.Etat = EtatAnnule;
-            break;
-        case EtatAnnule:
+        if (d->Data.Etat == EtatAnnule) {
             d->Data.Etat = EtatBrouillon;
-            break;
-        default: {
-            bool tousRegles = !d->EcheancesAcomptes.empty();
-            for (const auto &e : d->EcheancesAcomptes)
-                tousRegles = tousRegles && e->Data.EcheanceReglee;
-            if (tousRegles && d->EcheancesAcomptes.front()->Data.REF_Facture == 0) {
+        } else {
+            // Refused or cancelled: a deposit already paid may be credited; it is never
+            // dropped with the quote.
+            const auto paye = std::find_if(d->EcheancesAcomptes.begin(), d->EcheancesAcomptes.end(), [](const auto &e) {
+                return e->Data.EcheanceReglee && e->Data.REF_Facture == 0 && e->Data.REF_FactureAcompte != 0;
+            });
+            if (paye != d->EcheancesAcomptes.end()) {
                 const int r = Question(QStringLiteral("Création d'avoir"),
                                        QStringLiteral("Attention Le devis ") + d->Data.Numero
                                            + QStringLiteral(" possède un acompte qui a été réglé.\r\n\r\n"
@@ -668,18 +711,16 @@ bool TFacture::AnnulerDevis(const std::vector<TFacture *> &devis)
                 if (r == mrAnnuler)
                     return false;
                 if (r == mrOui) {
-                    auto acompte = RecupererFacture(d->EcheancesAcomptes.front()->Data.REF_FactureAcompte);
+                    auto acompte = RecupererFacture((*paye)->Data.REF_FactureAcompte);
                     if (!acompte || !NouvelleFacture(TypeAvoirAcompte, acompte.get()))
                         return false;
                     // The deposit credited in full has left the quote.
                     relireEnTete(*d);
                 }
-            } else if (!supprimerAcomptesLibres(*d)) {
-                return false;
             }
+            if (!supprimerAcomptesLibres(*d))
+                return false;
             d->Data.Etat = EtatAnnule;
-            break;
-        }
         }
         if (d->Data.Id > 0 && !d->LignesFactureCharges)
             d->RecupererLignesFacture();

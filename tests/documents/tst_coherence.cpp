@@ -206,10 +206,14 @@ private slots:
         QTest::newRow("avoir imputé sur une facture en partie réglée") << AvoirImputeFactureEnPartieReglee << "0" << "50";
         QTest::newRow("avoir total sur la facture d'acompte d'une facture") << AvoirTotalFactureAcompte << "1200" << "300";
         QTest::newRow("avoir sur l'acompte d'un devis annulé, puis facturé") << AvoirAcompteDevisAnnule << "1200" << "300";
+        QTest::newRow("refus d'un devis restauré dont l'acompte est réglé") << RefusDevisRestaure << "0" << "0";
         QTest::newRow("avoir sur un brouillon") << AvoirSurBrouillon << "0" << "0";
         QTest::newRow("avoir sur une facture annulée") << AvoirSurFactureAnnulee << "0" << "0";
         QTest::newRow("avoir sur une facture déjà créditée") << AvoirSurFactureDejaCreditee << "120" << "120";
         QTest::newRow("avoir au-delà de ce qui reste à créditer") << AvoirAuDelaDuReste << "120" << "60";
+        QTest::newRow("suppression de la dernière facture réglée") << SuppressionFactureReglee << "0" << "0";
+        QTest::newRow("suppression d'une facture dont un règlement est remis") << SuppressionFactureBordereau << "0" << "0";
+        QTest::newRow("validation d'un devis") << ValidationDevis << "0" << "0";
     }
 
     void sequences()
