@@ -831,10 +831,8 @@ bool TFacture::NoterModificationApresCoup(const TFacture &avant)
 {
     if (Data.TypeFacture != TypeFactureNormale || Data.Etat == EtatBrouillon)
         return true;
-    auto ancien = avant.Clone(true);
-    ancien->CalculerTotal(false);
     CalculerTotal(false);
-    if (!AddJournalEvenement(*ancien, *this))
+    if (!AddJournalEvenement(avant, *this))
         return false;
     if (FichiersPDF().supprimer)
         FichiersPDF().supprimer(*this);
@@ -1162,4 +1160,35 @@ bool TFacture::SupprimerDepuisListe(bool modeAdmin)
         return false;
     editeurDocuments().RetirerFacture(id);
     return true;
+}
+
+bool TFacture::SupprimerApresDereglement(const TFacture &porteur)
+{
+    const QString impossible = QStringLiteral("Suppression impossible");
+    // A credit note names it: deleting it would orphan the credit note and give its
+    // number to the next invoice.
+    if (const ArrayFacture avoirs = avoirsSur(*this); !avoirs.empty()) {
+        MessageErreurApp(majuscule(nommerAvoirs(avoirs)) + (avoirs.size() == 1 ? QStringLiteral(" porte") : QStringLiteral(" portent"))
+                         + QStringLiteral(" sur la facture d'acompte ") + Data.Numero
+                         + QStringLiteral(" : elle ne peut pas être supprimée, l'acompte reste réglé."));
+        return false;
+    }
+    if (Data.VerrouCompta) {
+        MessageAvertissement(impossible, QStringLiteral("Impossible de supprimer la facture d'acompte ") + Data.Numero
+                                             + QStringLiteral(", elle a été envoyée en compta : l'acompte reste réglé."));
+        return false;
+    }
+    // The same warning as its deletion from the invoice list.
+    if (porteur.Data.TypeFacture == TypeFactureNormale && porteur.Data.Etat != EtatBrouillon) {
+        if (porteur.Data.VerrouCompta) {
+            MessageAvertissement(impossible, QStringLiteral("Suppression impossible, cette facture d'acompte fait référence à une facture comptabilisée !"));
+            return false;
+        }
+        if (QuestionAvertissement(QStringLiteral("Attention"),
+                                  QStringLiteral("Attention la suppression de cette facture d'acompte va entrainer des changements sur "
+                                                 "les montants d'une facture validée !\r\nEtes vous sûr de vouloir continuer ?"))
+            != mrOui)
+            return false;
+    }
+    return AddJournalEvenementSuppression(*this) && Supprimer(false);
 }

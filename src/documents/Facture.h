@@ -292,8 +292,9 @@ public:
     // deposit lists with its deposit invoice, and the deposit asked is lowered by it.
     // Nothing is saved.
     void RetirerAcompte(qint64 idEcheance);
-    // A validated invoice changed after the fact (from `avant`): the journal records both
-    // states and its file is made again. Nothing to do for any other document.
+    // A validated invoice changed after the fact (from `avant`, a copy taken with its
+    // totals computed): the journal records both states and its file is made again.
+    // Nothing to do for any other document.
     bool NoterModificationApresCoup(const TFacture &avant);
     // A copy through the editor: quotes, invoices and credit notes on an invoice; any
     // other type is refused with a warning.
@@ -301,6 +302,11 @@ public:
     // The deletion from the invoice list, with each of its refusals and questions; quotes
     // go through SupprimerDevis. True when the document was deleted.
     bool SupprimerDepuisListe(bool modeAdmin);
+    // This deposit invoice goes because its deposit, asked on `porteur`, is unsettled:
+    // refused while a credit note refers to it or once exported, with the warning of a
+    // deletion from the list when it changes a validated invoice; journalled, then deleted
+    // (its instalment kept). False when refused or not deleted.
+    bool SupprimerApresDereglement(const TFacture &porteur);
 
     // --- schedules --------------------------------------------------------------
     // Links an instalment to this document before it is saved: the document's reference

@@ -204,6 +204,8 @@ private slots:
         QTest::addColumn<QString>("du");    // owed by clients on their documents
         QTest::addColumn<QString>("rendu"); // owed to clients (credit notes not paid back)
         QTest::newRow("avoir imputé sur une facture en partie réglée") << AvoirImputeFactureEnPartieReglee << "0" << "50";
+        QTest::newRow("dérèglement d'un acompte qu'un avoir crédite") << DereglementAcompteCredite << "0" << "18";
+        QTest::newRow("dérèglement de l'acompte d'une facture validée") << DereglementAcompteFactureValidee << "120" << "0";
         QTest::newRow("avoir total sur la facture d'acompte d'une facture") << AvoirTotalFactureAcompte << "1200" << "300";
         QTest::newRow("avoir sur l'acompte d'un devis annulé, puis facturé") << AvoirAcompteDevisAnnule << "1200" << "300";
         QTest::newRow("refus d'un devis restauré dont l'acompte est réglé") << RefusDevisRestaure << "0" << "0";
