@@ -279,6 +279,9 @@ TFacture *TFacture::CreerFactureAcompte(TEcheance &EcheanceAcompte)
         l->Data.PrixTTC = prixTTC;
         l->Data.PrixUnitaireTTC = prixTTC;
         l->Data.Unite = devise;
+        // Its amounts as the line will be read back, so that the stored totals are what
+        // its lines give.
+        l->CalculerMontants();
         n->addLigneFacture(std::move(l));
     };
     if (!EcheancesCharges && Data.Id > 0)

@@ -93,6 +93,7 @@ enum Sequence {
     SuppressionFactureReglee,
     SuppressionFactureBordereau,
     ValidationDevis,
+    AcompteSurDeuxTaux,
 };
 
 } // namespace
@@ -216,6 +217,7 @@ private slots:
         QTest::newRow("suppression de la dernière facture réglée") << SuppressionFactureReglee << "0" << "0";
         QTest::newRow("suppression d'une facture dont un règlement est remis") << SuppressionFactureBordereau << "0" << "0";
         QTest::newRow("validation d'un devis") << ValidationDevis << "0" << "0";
+        QTest::newRow("facture d'acompte sur deux taux") << AcompteSurDeuxTaux << "0" << "0";
     }
 
     void sequences()
@@ -417,6 +419,24 @@ private slots:
             QCOMPARE(devis->Data.Etat, int(EtatValide));
             QVERIFY(devis->EcheancesNormales.empty());
             QCOMPARE(devis->EcheancesAcomptes.front()->Data.TypeEcheance, int(EcheanceAcompte));
+            break;
+        }
+        case AcompteSurDeuxTaux: {
+            // The deposit's share of each rate falls between two cents: the deposit invoice
+            // stores the totals its lines give when read back.
+            auto devis = brouillon(TypeDevis, 107.13, 61);
+            auto l = ligne(QStringLiteral("Fournitures"), 23.37);
+            const TTVA *reduit = ListeTVA()[static_cast<size_t>(IndexTVAParTaux(5.5))].get();
+            l->Data.REF_TVA = reduit->Data.Id;
+            l->Data.TauxTVA = reduit->Data.Taux;
+            l->CalculerMontants();
+            devis->addLigneFacture(std::move(l));
+            QVERIFY(devis->Sauvegarder());
+            m->attendre(mrNon, QStringLiteral("visualiser"));
+            QVERIFY(relire(devis->Data.Id)->AccepterDevis());
+            const auto acompte = parNumero(QStringLiteral("F00001"));
+            QCOMPARE(acompte->LignesFacture.size(), size_t(2));
+            QCOMPARE(acompte->Data.TotalHT + acompte->Data.TotalTVA, M("61"));
             break;
         }
         }
