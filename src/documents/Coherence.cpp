@@ -13,14 +13,6 @@
 
 namespace {
 
-Currency somme(const ArrayEcheance &liste)
-{
-    Currency total;
-    for (const auto &e : liste)
-        total += e->Data.Montant;
-    return total;
-}
-
 QString nom(const TFacture &f)
 {
     return f.recupererLibelle(false, false, true) + QChar(' ') + (f.Data.Numero.isEmpty() ? QStringLiteral("(sans numéro)") : f.Data.Numero);
@@ -58,21 +50,21 @@ void controlerDocument(TFacture &f, const std::map<qint64, TFacture *> &parId, Q
     }
 
     if (type == TypeFactureAcompte) {
-        if (somme(f.EcheancesNormales) != calcule.TotalTTC)
-            constats << qui + QStringLiteral("son échéance fait %1 pour un total de %2.").arg(montant(somme(f.EcheancesNormales)), montant(calcule.TotalTTC));
+        if (SommeMontants(f.EcheancesNormales) != calcule.TotalTTC)
+            constats << qui + QStringLiteral("son échéance fait %1 pour un total de %2.").arg(montant(SommeMontants(f.EcheancesNormales)), montant(calcule.TotalTTC));
     } else {
-        if (somme(f.EcheancesInitiales) != calcule.NetAPayer)
+        if (SommeMontants(f.EcheancesInitiales) != calcule.NetAPayer)
             constats << qui + QStringLiteral("l'échéancier de départ fait %1 pour un net à payer de %2.")
-                                  .arg(montant(somme(f.EcheancesInitiales)), montant(calcule.NetAPayer));
+                                  .arg(montant(SommeMontants(f.EcheancesInitiales)), montant(calcule.NetAPayer));
         const bool dues = (type == TypeFactureNormale || type == TypeAvoir || type == TypeAvoirAcompte) && stocke.Etat != EtatBrouillon;
         if (dues) {
-            const Currency total = somme(f.EcheancesNormales) + (f.EcheanceErreur ? f.EcheanceErreur->Data.Montant : Currency());
+            const Currency total = SommeMontants(f.EcheancesNormales) + (f.EcheanceErreur ? f.EcheanceErreur->Data.Montant : Currency());
             if (total != calcule.NetAPayer)
                 constats << qui + QStringLiteral("les échéances dues font %1 pour un net à payer de %2.").arg(montant(total), montant(calcule.NetAPayer));
         }
-        if (!f.EcheancesAcomptes.empty() && somme(f.EcheancesAcomptes) != f.CalculerAcompte())
+        if (!f.EcheancesAcomptes.empty() && SommeMontants(f.EcheancesAcomptes) != f.CalculerAcompte())
             constats << qui + QStringLiteral("les acomptes font %1 pour un acompte demandé de %2.")
-                                  .arg(montant(somme(f.EcheancesAcomptes)), montant(f.CalculerAcompte()));
+                                  .arg(montant(SommeMontants(f.EcheancesAcomptes)), montant(f.CalculerAcompte()));
     }
 
     if (type == TypeAvoir || type == TypeAvoirAcompte) {

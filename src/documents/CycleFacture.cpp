@@ -1018,6 +1018,25 @@ std::unique_ptr<TFacture> TFacture::Dupliquer()
     return copie;
 }
 
+namespace {
+
+// A deposit invoice whose deposit belongs to the validated invoice `facture` goes: refused
+// when that invoice is exported, otherwise after the warning that its amounts change.
+bool confirmerSuppressionAcompte(const TFacture &facture)
+{
+    if (facture.Data.VerrouCompta) {
+        MessageAvertissement(QStringLiteral("Suppression impossible"),
+                             QStringLiteral("Suppression impossible, cette facture d'acompte fait référence à une facture comptabilisée !"));
+        return false;
+    }
+    return QuestionAvertissement(QStringLiteral("Attention"),
+                                 QStringLiteral("Attention la suppression de cette facture d'acompte va entrainer des changements sur "
+                                                "les montants d'une facture validée !\r\nEtes vous sûr de vouloir continuer ?"))
+        == mrOui;
+}
+
+} // namespace
+
 // --- deletion from the invoice list ------------------------------------------------------------
 
 bool TFacture::SupprimerDepuisListe(bool modeAdmin)
@@ -1086,18 +1105,8 @@ bool TFacture::SupprimerDepuisListe(bool modeAdmin)
                 break;
             }
         }
-        if (factureLiee) {
-            if (factureLiee->Data.VerrouCompta) {
-                MessageAvertissement(impossible,
-                                     QStringLiteral("Suppression impossible, cette facture d'acompte fait référence à une facture comptabilisée !"));
-                return false;
-            }
-            if (QuestionAvertissement(QStringLiteral("Attention"),
-                                      QStringLiteral("Attention la suppression de cette facture d'acompte va entrainer des changements sur "
-                                                     "les montants d'une facture validée !\r\nEtes vous sûr de vouloir continuer ?"))
-                != mrOui)
-                return false;
-        }
+        if (factureLiee && !confirmerSuppressionAcompte(*factureLiee))
+            return false;
     }
     if (Question(QStringLiteral("Suppression"), QStringLiteral("Etes-vous sûr de vouloir supprimer la ligne sélectionnée ?")) != mrOui)
         return false;
@@ -1182,16 +1191,7 @@ bool TFacture::SupprimerApresDereglement(const TFacture &porteur)
         return false;
     }
     // The same warning as its deletion from the invoice list.
-    if (porteur.Data.TypeFacture == TypeFactureNormale && porteur.Data.Etat != EtatBrouillon) {
-        if (porteur.Data.VerrouCompta) {
-            MessageAvertissement(impossible, QStringLiteral("Suppression impossible, cette facture d'acompte fait référence à une facture comptabilisée !"));
-            return false;
-        }
-        if (QuestionAvertissement(QStringLiteral("Attention"),
-                                  QStringLiteral("Attention la suppression de cette facture d'acompte va entrainer des changements sur "
-                                                 "les montants d'une facture validée !\r\nEtes vous sûr de vouloir continuer ?"))
-            != mrOui)
-            return false;
-    }
+    if (porteur.Data.TypeFacture == TypeFactureNormale && porteur.Data.Etat != EtatBrouillon && !confirmerSuppressionAcompte(porteur))
+        return false;
     return AddJournalEvenementSuppression(*this) && Supprimer(false);
 }

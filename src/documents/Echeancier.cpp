@@ -18,14 +18,6 @@
 
 namespace {
 
-Currency somme(const ArrayEcheance &liste)
-{
-    Currency total;
-    for (const auto &e : liste)
-        total += e->Data.Montant;
-    return total;
-}
-
 std::vector<TEcheance *> nonReglees(const ArrayEcheance &liste)
 {
     std::vector<TEcheance *> ouvertes;
@@ -90,7 +82,7 @@ TDateTime TFacture::DateEcheanceParDefaut() const
 
 void TFacture::AjusterEcheances(ArrayEcheance &ListeEcheance, Currency MontantTotal, int TypeEcheance)
 {
-    const Currency d = MontantTotal - somme(ListeEcheance);
+    const Currency d = MontantTotal - SommeMontants(ListeEcheance);
     if (d.isZero())
         return;
     const std::vector<TEcheance *> ouvertes = nonReglees(ListeEcheance);
@@ -124,7 +116,7 @@ void TFacture::Verifier()
     if (EcheancesActives()) {
         // A closing instalment absorbs every later change of the total.
         if (EcheanceErreur)
-            EcheanceErreur->Data.Montant = Data.NetAPayer - somme(EcheancesNormales);
+            EcheanceErreur->Data.Montant = Data.NetAPayer - SommeMontants(EcheancesNormales);
         else
             AjusterEcheances(EcheancesNormales, Data.NetAPayer, EcheanceNormale);
     } else if ((Data.TypeFacture == TypeDevis || Data.TypeFacture == TypeFactureNormale) && EcheancesAcomptes.empty()
@@ -134,7 +126,7 @@ void TFacture::Verifier()
 
     if (EcheancesAcomptes.empty())
         return;
-    Currency d = somme(EcheancesAcomptes) - CalculerAcompte();
+    Currency d = SommeMontants(EcheancesAcomptes) - CalculerAcompte();
     if (d.isZero())
         return;
     // The share is taken once; whole units except on the last unsettled deposit, and
@@ -343,7 +335,7 @@ int TFacture::AjusterEcheancesInitiales(TDateTime ancienneDateValidite)
 
 Currency TFacture::ResteARepartir() const
 {
-    return Data.NetAPayer - somme(EcheancesNormales);
+    return Data.NetAPayer - SommeMontants(EcheancesNormales);
 }
 
 void TFacture::RetirerEcheance(TEcheance *e)
@@ -424,7 +416,7 @@ bool TFacture::ReechelonnerEcheances(ArrayEcheance nouvelles)
         else
             remplacees.push_back(e.get());
     }
-    if (garde + somme(nouvelles) != Data.NetAPayer)
+    if (garde + SommeMontants(nouvelles) != Data.NetAPayer)
         return false;
     for (TEcheance *e : remplacees)
         RetirerEcheance(e);

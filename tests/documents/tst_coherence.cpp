@@ -116,18 +116,14 @@ private slots:
 
     void init()
     {
-        m_dossier = std::make_unique<DossierCompletDeTest>();
-        QVERIFY(m_dossier->valide());
-        m_precedentEditeur = installerEditeurDocuments(std::make_unique<EditeurDeTest>());
-        m_messages = std::make_unique<MessagesDeTest>();
-        m = &**m_messages;
+        m_cycle = std::make_unique<CycleDeTest>();
+        QVERIFY(m_cycle->dossier.valide());
+        m = &*m_cycle->messages;
     }
     void cleanup()
     {
         m = nullptr;
-        m_messages.reset();
-        installerEditeurDocuments(std::move(m_precedentEditeur));
-        m_dossier.reset();
+        m_cycle.reset();
     }
 
     // The check finds each kind of fault in a small dossier that held together before
@@ -181,7 +177,7 @@ private slots:
         QVERIFY(relire(facture->Data.Id)->CreerFactureAvoir());
         QVERIFY(brouillon(TypeDevis, 100, 30));
         QVERIFY(brouillon(TypeFactureNormale));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
         QCOMPARE(VerifierCoherenceDossier(), QStringList());
 
         if (sql == QLatin1String("compteur"))
@@ -442,7 +438,7 @@ private slots:
         }
         if (QTest::currentTestFailed())
             return;
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
         QVERIFY_DOSSIER_COHERENT();
         const auto [d, r] = solde();
         QCOMPARE(d.toSqlText(), du);
@@ -450,9 +446,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<DossierCompletDeTest> m_dossier;
-    std::unique_ptr<EditeurDocuments> m_precedentEditeur;
-    std::unique_ptr<MessagesDeTest> m_messages;
+    std::unique_ptr<CycleDeTest> m_cycle;
     MessagesScriptes *m = nullptr;
 };
 

@@ -95,18 +95,14 @@ private slots:
 
     void init()
     {
-        m_dossier = std::make_unique<DossierCompletDeTest>();
-        QVERIFY(m_dossier->valide());
-        m_precedentEditeur = installerEditeurDocuments(std::make_unique<EditeurDeTest>());
-        m_messages = std::make_unique<MessagesDeTest>();
-        m = &**m_messages;
+        m_cycle = std::make_unique<CycleDeTest>();
+        QVERIFY(m_cycle->dossier.valide());
+        m = &*m_cycle->messages;
     }
     void cleanup()
     {
         m = nullptr;
-        m_messages.reset();
-        installerEditeurDocuments(std::move(m_precedentEditeur));
-        m_dossier.reset();
+        m_cycle.reset();
     }
 
     // Every transition of the life of a document, from a stored document in the
@@ -174,7 +170,7 @@ private slots:
         }
         }
         QCOMPARE(etat(id), etatArrivee);
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // Draft numbers, final numbers, the families sharing a sequence, and the
@@ -237,7 +233,7 @@ private slots:
         QVERIFY(sansChiffre->Sauvegarder());
         m->attendre(mrOk, QStringLiteral("n'as pas réussi à créer un nouveau numéro"));
         QVERIFY(!autre->VerifierNumero(true));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // A blank or derived document of each type: number, dates, signs and texts.
@@ -293,7 +289,7 @@ private slots:
         TFacture acompte;
         acompte.Initialiser(TypeFactureAcompte, nullptr);
         QCOMPARE(acompte.Data.Numero, QStringLiteral("F00002"));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // Validating with unpaid deposits: Cancel leaves a draft, No removes them,
@@ -335,7 +331,7 @@ private slots:
             QCOMPARE(relu->FactureAcomptes.front()->Data.Numero, QStringLiteral("F00002"));
             QCOMPARE(relu->Data.Numero, QStringLiteral("F00001"));
         }
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // Accepting a quote with its deposit; ticked, the deposit invoice is issued at once:
@@ -399,7 +395,7 @@ private slots:
         QCOMPARE(acompte->EcheancesNormales.front()->Data.Id, relu->EcheancesAcomptes.front()->Data.Id);
         QCOMPARE(relu->EcheancesAcomptes.front()->Data.REF_FactureAcompte, acompte->Data.Id);
         QCOMPARE(Entreprise().Data.DernierNumFacture, QStringLiteral("F00001"));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // Abandoning the acceptance dialog changes nothing.
@@ -441,7 +437,7 @@ private slots:
         QCOMPARE(relue->EcheancesAcomptes.front()->Data.REF_Devis, devis->Data.Id);
         QCOMPARE(relue->EcheancesAcomptes.front()->Data.REF_Facture, facture->Data.Id);
         QCOMPARE(relue->CalculerAcompte(), M("50"));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // Credit notes: reference, negative amounts; the remaining instalments are set off
@@ -477,7 +473,7 @@ private slots:
         facture3 = relire(facture3->Data.Id);
         QVERIFY(facture3->CreerFactureAvoir());
         QCOMPARE(etat(facture3->Data.Id), int(EtatAnnule));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     void dupliquer_data()
@@ -508,7 +504,7 @@ private slots:
         } else {
             QCOMPARE(m->affichees().last().titre, QStringLiteral("Opération impossible"));
         }
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // Refusing or cancelling a quote removes its unpaid deposits; several quotes are
@@ -527,7 +523,7 @@ private slots:
         QCOMPARE(etat(d2->Data.Id), int(EtatAnnule));
         QCOMPARE(compte(QStringLiteral("select count(*) from ECHEANCE where TypeEcheance = 0")), 0);
         QCOMPARE(m->affichees().last().titre, QStringLiteral("Annulation"));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // An accepted quote whose deposit was paid: the credit-note question; Cancel stops.
@@ -548,7 +544,7 @@ private slots:
         QCOMPARE(etat(devis->Data.Id), int(EtatAnnule));
         QCOMPARE(compte(QStringLiteral("select count(*) from Facture where TypeFacture = 16")), 1);
         QCOMPARE(static_cast<EditeurDeTest *>(&editeurDocuments())->typesOuverts.last(), int(TypeAvoirAcompte));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     void supprimable()
@@ -564,7 +560,7 @@ private slots:
         m->attendre(mrOk, QStringLiteral("Suppression impossible. Le devis possède un acompte réglé. Veuillez dérégler l'acompte en premier lieu."));
         QVERIFY(!devis->Supprimable(true, false));
         QCOMPARE(m->affichees().last().titre, QStringLiteral("Suppression"));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // The deletion from the invoice list: each refusal with its message, each question,
@@ -722,7 +718,7 @@ private slots:
         }
         if (cas == QLatin1String("avoirDeFactureAnnulee"))
             QCOMPARE(etat(liee), int(EtatRegle));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // Correcting a validated document: refused once exported (except in administrator
@@ -761,7 +757,7 @@ private slots:
         QCOMPARE(journal2.back()->Data.Description,
                  QStringLiteral("Modification de la facture. Modification des montants : avant 100(HT)/20(TVA)/120(TTC) après "
                                 "200(HT)/40(TVA)/240(TTC)"));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // A deposit invoice corrected with a new issue date passes it on to its instalment.
@@ -785,13 +781,11 @@ private slots:
         QVERIFY(OuvrirFacture(acompte, true, false));
         installerEditeurDocuments(std::move(avant));
         QCOMPARE(relire(acompte->Data.Id)->EcheancesNormales.front()->Data.DateReglement.toDate(), QDate(2026, 3, 2));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
 private:
-    std::unique_ptr<DossierCompletDeTest> m_dossier;
-    std::unique_ptr<EditeurDocuments> m_precedentEditeur;
-    std::unique_ptr<MessagesDeTest> m_messages;
+    std::unique_ptr<CycleDeTest> m_cycle;
     MessagesScriptes *m = nullptr;
 };
 

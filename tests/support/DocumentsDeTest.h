@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Fixtures.h"
+
 #include "documents/EditeurDocuments.h"
 #include "documents/Facture.h"
 #include "storage/DataMod.h"
@@ -109,6 +111,25 @@ public:
         regler = reglerAcompte;
         return confirmerAcceptation;
     }
+};
+
+// What a document-flow test works in: a complete new dossier, the test editor installed
+// and every box scripted; the editor that was installed comes back when it goes.
+class CycleDeTest
+{
+public:
+    CycleDeTest() : m_precedent(installerEditeurDocuments(std::make_unique<EditeurDeTest>())) {}
+    ~CycleDeTest() { installerEditeurDocuments(std::move(m_precedent)); }
+    CycleDeTest(const CycleDeTest &) = delete;
+    CycleDeTest &operator=(const CycleDeTest &) = delete;
+
+    DossierCompletDeTest dossier;
+
+private:
+    std::unique_ptr<EditeurDocuments> m_precedent;
+
+public:
+    MessagesDeTest messages;
 };
 
 } // namespace DocumentsDeTest
