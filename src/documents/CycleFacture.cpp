@@ -469,6 +469,74 @@ void relireEnTete(TFacture &f)
 
 } // namespace
 
+namespace {
+
+// The credit notes made on a document (but `sauf`), in the order they were made.
+ArrayFacture avoirsSur(const TFacture &f, qint64 sauf = 0)
+{
+    if (f.Data.Id <= 0)
+        return {};
+    return ChargerFactures(ClauseSQL(QStringLiteral("Select * from Facture where TypeFacture in (8, 16) and REF_FactureOrigine = ? "
+                                                    "and Id <> ? order by Id"),
+                                     {f.Data.Id, sauf}));
+}
+
+QString nommerAvoirs(const ArrayFacture &avoirs)
+{
+    QStringList numeros;
+    for (const auto &a : avoirs)
+        numeros << a->Data.Numero;
+    return (avoirs.size() == 1 ? QStringLiteral("l'avoir ") : QStringLiteral("les avoirs ")) + numeros.join(QStringLiteral(", "));
+}
+
+QString nommerFacture(const TFacture &f)
+{
+    return (f.Data.TypeFacture == TypeFactureAcompte ? QStringLiteral("la facture d'acompte ") : QStringLiteral("la facture ")) + f.Data.Numero;
+}
+
+QString majuscule(QString texte)
+{
+    if (!texte.isEmpty())
+        texte[0] = texte[0].toUpper();
+    return texte;
+}
+
+// What the credit notes leave to credit on a document (totals including VAT as stored:
+// a credit note carries the deposit invoices' VAT back the way the document took it off).
+Currency resteACrediter(const TFacture &f, const ArrayFacture &avoirs)
+{
+    Currency reste = f.Data.TotalHT + f.Data.TotalTVA;
+    for (const auto &a : avoirs)
+        reste += a->Data.TotalHT + a->Data.TotalTVA;
+    return reste;
+}
+
+// Credit notes together never credit more than the document: refused with a warning
+// when `avoir` (stored or not) would.
+bool creditPermis(TFacture &avoir, const TFacture &credite)
+{
+    avoir.CalculerTotal(false);
+    const ArrayFacture precedents = avoirsSur(credite, avoir.Data.Id);
+    const Currency reste = resteACrediter(credite, precedents);
+    const Currency credit = -(avoir.Data.TotalHT + avoir.Data.TotalTVA);
+    if (credite.Data.TotalHT + credite.Data.TotalTVA <= Currency() || credit <= reste)
+        return true;
+    MessageAvertissement(QStringLiteral("Avoir impossible"),
+                         QStringLiteral("Cet avoir (%1) dépasse ce qui reste à créditer sur %2 (%3)")
+                                 .arg(MontantTexte(credit), nommerFacture(credite), MontantTexte(reste))
+                             + (precedents.empty() ? QString() : QStringLiteral(" après ") + nommerAvoirs(precedents))
+                             + QStringLiteral("."));
+    return false;
+}
+
+bool crediteeEnTotalite(const TFacture &f)
+{
+    const ArrayFacture avoirs = avoirsSur(f);
+    return !avoirs.empty() && f.Data.TotalHT + f.Data.TotalTVA > Currency() && resteACrediter(f, avoirs) <= Currency();
+}
+
+} // namespace
+
 bool TFacture::Valider(bool RecuperationBase)
 {
     if (Data.Etat != EtatBrouillon)
@@ -476,6 +544,10 @@ bool TFacture::Valider(bool RecuperationBase)
     // A quote is accepted, not validated: its deposit is confirmed and nothing falls due.
     if (Data.TypeFacture == TypeDevis)
         return AccepterDevis();
+    // A credit note made otherwise than on its document (a duplicate) is checked here.
+    if ((Data.TypeFacture == TypeAvoir || Data.TypeFacture == TypeAvoirAcompte) && Data.REF_FactureOrigine != 0)
+        if (const auto credite = RecupererFacture(Data.REF_FactureOrigine); credite && !creditPermis(*this, *credite))
+            return false;
     if (RecuperationBase) {
         RecupererEcheances();
         RecupererLignesFacture();
@@ -765,56 +837,6 @@ bool TFacture::SupprimerDevis(const std::vector<TFacture *> &devis)
 
 // --- credit notes ------------------------------------------------------------------------------
 
-namespace {
-
-// The credit notes made on a document (but `sauf`), in the order they were made.
-ArrayFacture avoirsSur(const TFacture &f, qint64 sauf = 0)
-{
-    if (f.Data.Id <= 0)
-        return {};
-    return ChargerFactures(ClauseSQL(QStringLiteral("Select * from Facture where TypeFacture in (8, 16) and REF_FactureOrigine = ? "
-                                                    "and Id <> ? order by Id"),
-                                     {f.Data.Id, sauf}));
-}
-
-QString nommerAvoirs(const ArrayFacture &avoirs)
-{
-    QStringList numeros;
-    for (const auto &a : avoirs)
-        numeros << a->Data.Numero;
-    return (avoirs.size() == 1 ? QStringLiteral("l'avoir ") : QStringLiteral("les avoirs ")) + numeros.join(QStringLiteral(", "));
-}
-
-QString nommerFacture(const TFacture &f)
-{
-    return (f.Data.TypeFacture == TypeFactureAcompte ? QStringLiteral("la facture d'acompte ") : QStringLiteral("la facture ")) + f.Data.Numero;
-}
-
-QString majuscule(QString texte)
-{
-    if (!texte.isEmpty())
-        texte[0] = texte[0].toUpper();
-    return texte;
-}
-
-// What the credit notes leave to credit on a document (totals including VAT as stored:
-// a credit note carries the deposit invoices' VAT back the way the document took it off).
-Currency resteACrediter(const TFacture &f, const ArrayFacture &avoirs)
-{
-    Currency reste = f.Data.TotalHT + f.Data.TotalTVA;
-    for (const auto &a : avoirs)
-        reste += a->Data.TotalHT + a->Data.TotalTVA;
-    return reste;
-}
-
-bool crediteeEnTotalite(const TFacture &f)
-{
-    const ArrayFacture avoirs = avoirsSur(f);
-    return !avoirs.empty() && f.Data.TotalHT + f.Data.TotalTVA > Currency() && resteACrediter(f, avoirs) <= Currency();
-}
-
-} // namespace
-
 void TFacture::RetirerAcompte(qint64 idEcheance)
 {
     const auto it = std::find_if(EcheancesAcomptes.begin(), EcheancesAcomptes.end(), [&](const auto &e) { return e->Data.Id == idEcheance; });
@@ -910,19 +932,8 @@ bool TFacture::TerminerAvoir(TFacture &fFactureRef)
     if (fFactureRef.Data.Id > 0)
         fFactureRef.RecupererEcheances();
 
-    // Credit notes together never credit more than the document.
-    CalculerTotal(false);
-    const ArrayFacture precedents = avoirsSur(fFactureRef, Data.Id);
-    const Currency reste = resteACrediter(fFactureRef, precedents);
-    const Currency credit = -(Data.TotalHT + Data.TotalTVA);
-    if (fFactureRef.Data.TotalHT + fFactureRef.Data.TotalTVA > Currency() && credit > reste) {
-        MessageAvertissement(QStringLiteral("Avoir impossible"),
-                             QStringLiteral("Cet avoir (%1) dépasse ce qui reste à créditer sur %2 (%3)")
-                                     .arg(MontantTexte(credit), nommerFacture(fFactureRef), MontantTexte(reste))
-                                 + (precedents.empty() ? QString() : QStringLiteral(" après ") + nommerAvoirs(precedents))
-                                 + QStringLiteral("."));
+    if (!creditPermis(*this, fFactureRef))
         return false;
-    }
 
     Currency restant;
     for (const ArrayEcheance *liste : {&fFactureRef.EcheancesNormales, &fFactureRef.EcheancesAcomptes})

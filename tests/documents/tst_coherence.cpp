@@ -94,6 +94,7 @@ enum Sequence {
     SuppressionFactureBordereau,
     ValidationDevis,
     AcompteSurDeuxTaux,
+    DuplicataAvoir,
 };
 
 } // namespace
@@ -214,6 +215,7 @@ private slots:
         QTest::newRow("suppression d'une facture dont un règlement est remis") << SuppressionFactureBordereau << "0" << "0";
         QTest::newRow("validation d'un devis") << ValidationDevis << "0" << "0";
         QTest::newRow("facture d'acompte sur deux taux") << AcompteSurDeuxTaux << "0" << "0";
+        QTest::newRow("duplicata validé d'un avoir total") << DuplicataAvoir << "120" << "120";
     }
 
     void sequences()
@@ -415,6 +417,21 @@ private slots:
             QCOMPARE(devis->Data.Etat, int(EtatValide));
             QVERIFY(devis->EcheancesNormales.empty());
             QCOMPARE(devis->EcheancesAcomptes.front()->Data.TypeEcheance, int(EcheanceAcompte));
+            break;
+        }
+        case DuplicataAvoir: {
+            // A copy of a credit note credits the same invoice: validated, it would credit it twice.
+            auto facture = valide(TypeFactureNormale);
+            m->attendre(mrNon, QStringLiteral("Souhaitez vous annuler les prochaines échéances ?"));
+            auto avoir = relire(facture->Data.Id)->CreerFactureAvoir();
+            QVERIFY(avoir);
+            auto copie = relire(avoir->Data.Id)->Dupliquer();
+            QVERIFY(copie);
+            m->attendre(mrOk, QStringLiteral("dépasse"));
+            QVERIFY(!relire(copie->Data.Id)->Valider(true));
+            QCOMPARE(m->affichees().last().texte,
+                     QStringLiteral("Cet avoir (120,00) dépasse ce qui reste à créditer sur la facture F00001 (0,00) après l'avoir AV00001."));
+            QCOMPARE(etat(copie->Data.Id), int(EtatBrouillon));
             break;
         }
         case AcompteSurDeuxTaux: {
