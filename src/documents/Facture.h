@@ -258,7 +258,9 @@ public:
     // taken, the deposit question when deposits are unpaid, then the document completed
     // (state 2, a settled one stays 4; instalments due generated; saved). False when not
     // a draft, refused at the numbering question or not saved; true after Cancel at the
-    // deposit question, which leaves the document a draft and unsaved.
+    // deposit question, which leaves the document a draft and unsaved. A quote in progress
+    // is accepted instead (AccepterDevis); a credit note is refused when the credit notes
+    // on its document would together credit more than the document.
     bool Valider(bool RecuperationBase);
     // Whether the document may be deleted: no settled deposit, and with VerifNumerotation
     // a validated document must hold its counter's last number. Refusals are told with
