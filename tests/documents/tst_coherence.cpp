@@ -95,6 +95,7 @@ enum Sequence {
     ValidationDevis,
     AcompteSurDeuxTaux,
     DuplicataAvoir,
+    AvoirTotalFactureEtAcompte,
 };
 
 } // namespace
@@ -216,6 +217,7 @@ private slots:
         QTest::newRow("validation d'un devis") << ValidationDevis << "0" << "0";
         QTest::newRow("facture d'acompte sur deux taux") << AcompteSurDeuxTaux << "0" << "0";
         QTest::newRow("duplicata validé d'un avoir total") << DuplicataAvoir << "120" << "120";
+        QTest::newRow("avoir total sur une facture avec acompte, et sur l'acompte") << AvoirTotalFactureEtAcompte << "0" << "36";
     }
 
     void sequences()
@@ -417,6 +419,22 @@ private slots:
             QCOMPARE(devis->Data.Etat, int(EtatValide));
             QVERIFY(devis->EcheancesNormales.empty());
             QCOMPARE(devis->EcheancesAcomptes.front()->Data.TypeEcheance, int(EcheanceAcompte));
+            break;
+        }
+        case AvoirTotalFactureEtAcompte: {
+            // 120.00 with 36.00 paid on account: the credit note sets off the 84.00 still due,
+            // the one on the deposit owes the 36.00 back; both documents end cancelled and the
+            // invoice keeps its deposit (nothing is billed again).
+            auto facture = brouillon(TypeFactureNormale, 100, 36);
+            m->attendre(mrOui, QStringLiteral("L'acompte n'a pas été réglé."));
+            m->attendre(mrNon, QStringLiteral("visualiser"));
+            QVERIFY(facture->Valider(true));
+            m->attendre(mrOui, QStringLiteral("Souhaitez vous annuler les prochaines échéances ?"));
+            m->attendre(mrOui, QStringLiteral("Voulez-vous faire aussi un avoir sur ce(s) acompte(s) ?"));
+            QVERIFY(relire(facture->Data.Id)->CreerFactureAvoir());
+            QCOMPARE(etat(facture->Data.Id), int(EtatAnnule));
+            QCOMPARE(etat(parNumero(QStringLiteral("F00002"))->Data.Id), int(EtatAnnule));
+            QCOMPARE(relire(facture->Data.Id)->EcheancesAcomptes.size(), size_t(1));
             break;
         }
         case DuplicataAvoir: {
