@@ -350,6 +350,8 @@ int documentValidate(ActionDocument &a)
         if (!f->Valider(true) || f->Data.Etat == EtatBrouillon)
             return refus(QStringLiteral("la validation n'a pas été faite."));
         noter(r, QStringLiteral("document"), *f);
+        for (const auto &acompte : f->FactureAcomptes)
+            noter(r, QStringLiteral("factureAcompte"), *acompte);
         return 0;
     });
 }
@@ -489,8 +491,8 @@ int cmdDocument(const ContexteCli &ctx)
         else
             reste << x;
     }
-    if (act.reglerAcompte && action != QLatin1String("accept"))
-        return ErreurUsage(QStringLiteral("--regler-acompte ne sert qu'à document accept."));
+    if (act.reglerAcompte && action != QLatin1String("accept") && action != QLatin1String("validate"))
+        return ErreurUsage(QStringLiteral("--regler-acompte ne sert qu'à document accept ou validate."));
     if (!LireOptions(reste, {QStringLiteral("id"), QStringLiteral("type"), QStringLiteral("etat"), QStringLiteral("from"),
                              QStringLiteral("to")},
                      act.options))
@@ -524,7 +526,8 @@ const bool enregistre = [] {
                                         "        de la TVA par taux et échéances (JSON)\n"
                                         "document list DOSSIER [--type MASQUE --etat MASQUE --from AAAA-MM-JJ --to AAAA-MM-JJ]\n"
                                         "document delete DOSSIER (--id N | NUMERO) [--admin]   avec les règles de suppression\n"
-                                        "document validate DOSSIER NUMERO          valide un brouillon (numéro définitif)\n"
+                                        "document validate DOSSIER NUMERO [--regler-acompte]   valide un brouillon (numéro\n"
+                                        "        définitif) ; un devis en cours est accepté, comme par document accept\n"
                                         "document accept DOSSIER NUMERO [--regler-acompte]   accepte un devis ; la case\n"
                                         "        « Régler automatiquement l'acompte » est cochée avec --regler-acompte\n"
                                         "document invoice-quote DOSSIER NUMERO     facture un devis accepté\n"
