@@ -314,11 +314,14 @@ private slots:
         QTest::addColumn<QString>("saisie");
         QTest::addColumn<QString>("colonne");
         QTest::addColumn<QString>("valeur");
-        QTest::newRow("téléphone ajouté") << "Telephone" << "01 02 03 04 05" << "Telephone" << "01 02 03 04 05";
-        QTest::newRow("nom de banque saisi") << "NomBanque" << "Credit Mutuel" << "NomBanque" << "Credit Mutuel";
-        QTest::newRow("remise au point du pavé") << "TauxRemise" << "7.5" << "TauxRemise" << "7.5";
-        QTest::newRow("clé du RIB corrigée") << "CleRib" << "54" << "RIB" << "30003-01234-00012345678-54";
-        QTest::newRow("RIB retapé à l'identique") << "CodeBanque" << "30003" << "" << "";
+        QTest::addColumn<QString>("avertissement");
+        const QString ribFaux = QStringLiteral("Attention le RIB que vous avez saisi n'est pas correct !");
+        QTest::newRow("téléphone ajouté") << "Telephone" << "01 02 03 04 05" << "Telephone" << "01 02 03 04 05" << "";
+        QTest::newRow("nom de banque saisi") << "NomBanque" << "Credit Mutuel" << "NomBanque" << "Credit Mutuel" << "";
+        QTest::newRow("remise au point du pavé") << "TauxRemise" << "7.5" << "TauxRemise" << "7.5" << "";
+        QTest::newRow("remise illisible") << "TauxRemise" << "7,5a" << "" << "" << "« 7,5a » n'est pas un nombre.";
+        QTest::newRow("clé du RIB corrigée") << "CleRib" << "54" << "RIB" << "30003-01234-00012345678-54" << "";
+        QTest::newRow("RIB retapé à l'identique") << "CodeBanque" << "30003" << "" << "" << ribFaux;
     }
 
     void valeursStockeesGardees()
@@ -327,6 +330,7 @@ private slots:
         QFETCH(QString, saisie);
         QFETCH(QString, colonne);
         QFETCH(QString, valeur);
+        QFETCH(QString, avertissement);
         DossierCompletDeTest dossier;
         QVERIFY(dossier.valide());
         MessagesDeTest m;
@@ -371,8 +375,8 @@ private slots:
         auto *e = f.findChild<QLineEdit *>(champ);
         QVERIFY(e);
         f.Onglets->setCurrentWidget(f.Onglets->widget(0)->isAncestorOf(e) ? f.Onglets->widget(0) : f.Onglets->widget(1));
-        if (champ == QLatin1String("CodeBanque"))
-            m->attendre(mrOk, QStringLiteral("Attention le RIB que vous avez saisi n'est pas correct !"));
+        if (!avertissement.isEmpty())
+            m->attendre(mrOk, avertissement);
         saisirPuisQuitter(e, saisie);
         QVERIFY(f.Modifie() || colonne.isEmpty());
         QVERIFY(f.EnregistrerModif());
