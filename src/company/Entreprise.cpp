@@ -9,6 +9,7 @@
 #include "storage/Enregistrement.h"
 #include "storage/Transaction.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 using E = RDataParamEntreprise;
@@ -248,4 +249,30 @@ TEntreprise &Entreprise()
     if (!e)
         e = std::make_unique<TEntreprise>();
     return *e;
+}
+
+namespace {
+
+bool estSiren(const QString &texte)
+{
+    static const QRegularExpression neufChiffres(QStringLiteral("^[0-9]{9}$"));
+    return neufChiffres.match(texte).hasMatch();
+}
+
+} // namespace
+
+QString NumeroTVAIntraDepuisSiren(const QString &siren)
+{
+    if (!estSiren(siren))
+        return QString();
+    const int cle = static_cast<int>((12 + 3 * (siren.toLongLong() % 97)) % 97);
+    return QStringLiteral("FR") + QString::number(cle).rightJustified(2, QChar('0')) + siren;
+}
+
+QString SirenDuNumeroTVAIntra(const QString &numero)
+{
+    const QString siren = numero.mid(4);
+    if (numero.size() != 13 || NumeroTVAIntraDepuisSiren(siren) != numero.toUpper())
+        return QString();
+    return siren;
 }

@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(e.Siret.size(), 14);
         QVERIFY(LuhnValide(e.Siret));
         QVERIFY(LuhnValide(e.Siret.left(9)));
-        QCOMPARE(e.NumTVAIntra, NumeroTVADepuisSiren(e.Siret.left(9)));
+        QCOMPARE(e.NumTVAIntra, NumeroTVAIntraDepuisSiren(e.Siret.left(9)));
         QVERIFY(ControlerRIB(e.RIB));
         QVERIFY(IBANValide(e.IBAN));
         QCOMPARE(ListeBanque().size(), size_t(1));
@@ -216,7 +216,7 @@ private slots:
         }
         QVERIFY(IBANValide(QStringLiteral("FR14 2004 1010 0505 0001 3M02 606")));
         QVERIFY(!IBANValide(QStringLiteral("FR15 2004 1010 0505 0001 3M02 606")));
-        QCOMPARE(NumeroTVADepuisSiren(QStringLiteral("404833048")), QStringLiteral("FR83404833048"));
+        QCOMPARE(NumeroTVAIntraDepuisSiren(QStringLiteral("404833048")), QStringLiteral("FR83404833048"));
         QVERIFY(LuhnValide(QStringLiteral("73282932000074")));
         QVERIFY(!LuhnValide(QStringLiteral("73282932000075")));
         for (quint64 graine : {0ULL, 1ULL, 2ULL, 99ULL}) {

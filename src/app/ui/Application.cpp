@@ -49,10 +49,6 @@ void InitialiserApplication(QApplication &app)
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
     DefinirTitreApplication(QStringLiteral("Quillet"));
 
-    // Formats follow the system locale; a bare C/POSIX locale means French.
-    if (QLocale::system().name() == QStringLiteral("C") || QLocale::system().language() == QLocale::C)
-        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-
     // The program speaks French whatever the locale: Qt's own dialogs and buttons too.
     static QTranslator traductionQt;
     if (traductionQt.load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -1092,9 +1092,9 @@ private slots:
 
     void localeFrancaiseParDefaut()
     {
-        // Under the C locale the program formats numbers the French way.
-        if (QLocale::system().language() == QLocale::C)
-            QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
+        // Whatever the system's locale, the program and Qt's widgets are French.
+        QCOMPARE(QLocale().language(), QLocale::French);
+        QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
     }
 
     void filtres()
