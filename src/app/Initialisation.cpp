@@ -1,10 +1,12 @@
 #include "app/Initialisation.h"
 
+#include "app/Parametres.h"
 #include "app/Session.h"
 
 #include "company/Entreprise.h"
 #include "company/EtapesEntreprise.h"
 #include "company/ListesReference.h"
+#include "printing/ImagesModele.h"
 #include "storage/DataMod.h"
 
 void InitialiserCoeur()
@@ -17,4 +19,5 @@ void InitialiserCoeur()
     });
     dm.DefinirSauvegardeAutomatique(SauvegardeAutomatique);
     DefinirSourceAssujettiTVA([] { return Entreprise().Data.AssujettiTVA; });
+    DefinirDossiersModeles(&TParametresApplication::DossierParametres, [] { return Parametres().DossierModeles(); });
 }
