@@ -42,18 +42,26 @@ int TypeModeleApresCase(int typeModele, bool caseDevis, bool cochee)
     return cochee ? (typeModele == 1 ? 3 : 2) : (typeModele == 3 ? 1 : 0);
 }
 
+QString RefusTypeModele(const RDataModele &modele, int typeModele)
+{
+    const bool devis = typeModele == 1 || typeModele == 3;
+    const bool factures = typeModele == 2 || typeModele == 3;
+    if ((modele.DevisDefaut && !devis) || (modele.FactureDefaut && !factures))
+        return QStringLiteral("Ce modèle est le modèle par défaut %1\r\nveuillez sélectionner un autre modèle par défaut "
+                              "avant de changer de catégorie")
+            .arg(modele.DevisDefaut && !devis ? QStringLiteral("des devis,") : QStringLiteral("des factures,"));
+    return {};
+}
+
 bool ChangerCaseModele(TModele &modele, bool caseDevis, bool cochee)
 {
-    const bool defaut = caseDevis ? modele.Data.DevisDefaut : modele.Data.FactureDefaut;
-    if (!cochee && defaut) {
-        MessageAvertissement(QStringLiteral("Modèle par défaut"),
-                             QStringLiteral("Ce modèle est le modèle par défaut %1\r\nveuillez sélectionner un autre "
-                                            "modèle par défaut avant de changer de catégorie")
-                                 .arg(caseDevis ? QStringLiteral("des devis,") : QStringLiteral("des factures,")));
+    const int type = TypeModeleApresCase(modele.Data.TypeModele, caseDevis, cochee);
+    if (const QString refus = RefusTypeModele(modele.Data, type); !refus.isEmpty()) {
+        MessageAvertissement(QStringLiteral("Modèle par défaut"), refus);
         return false;
     }
     const int avant = modele.Data.TypeModele;
-    modele.Data.TypeModele = TypeModeleApresCase(avant, caseDevis, cochee);
+    modele.Data.TypeModele = type;
     if (!modele.Sauvegarder()) {
         modele.Data.TypeModele = avant;
         return false;

@@ -21,6 +21,10 @@ bool ModelePeutDetenir(const RDataModele &modele, DrapeauModele drapeau);
 
 // The type after ticking or unticking the "Devis" (caseDevis) or "Facture" box.
 int TypeModeleApresCase(int typeModele, bool caseDevis, bool cochee);
+// Why a template may not take that type: it is the quotes' default and would no longer
+// serve quotes, or the invoices' default and would no longer serve invoices. Empty when
+// it may.
+QString RefusTypeModele(const RDataModele &modele, int typeModele);
 // Ticks or unticks a box of a stored template and saves it. Unticking the box of the
 // quotes' or the invoices' default is refused (the box stays ticked) with its message;
 // false then, or when the save failed.

@@ -2,13 +2,14 @@
 // invoice-quote, credit-note, refuse, cancel, restore, duplicate).
 #include "app/cli/Cli.h"
 #include "app/cli/CommandesEcheances.h"
+#include "app/cli/QuestionsCli.h"
 
 #include "company/Article.h"
 #include "company/Client.h"
 #include "company/ListesReference.h"
-#include "common/MessagesScriptes.h"
 #include "documents/EditeurDocuments.h"
 #include "documents/Facture.h"
+#include "printing/Modele.h"
 #include "storage/DataMod.h"
 #include "storage/EnregistrementJson.h"
 #include "storage/Transaction.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <cstdio>
 
 namespace {
 
@@ -199,50 +199,6 @@ std::unique_ptr<TFacture> trouver(const OptionsCli &options, int &code)
     return f;
 }
 
-// Exit code of a question nobody answered (--yes or --no): the flow was undone.
-constexpr int SansReponse = 3;
-
-// Boxes of a document flow on a terminal. Questions take the --yes or --no answer; with
-// neither, the first question is printed and the flow is undone (exit 3): the boxes that
-// follow it are not shown.
-class MessagesFlux
-{
-public:
-    MessagesFlux(bool oui, bool non)
-    {
-        auto m = std::make_unique<MessagesScriptes>();
-        m->surInattendu = [this, oui, non](const BoiteMessage &b) {
-            const bool question = b.boutons != BoutonsMessage::Ok;
-            if (question && !oui && !non) {
-                if (!m_sansReponse)
-                    afficher(b);
-                m_sansReponse = true;
-            } else if (!m_sansReponse) {
-                afficher(b);
-            }
-            if (!question)
-                return int(mrOk);
-            if (m_sansReponse)
-                return int(b.boutons == BoutonsMessage::OuiNonAnnuler ? mrAnnuler : mrNon);
-            return int(oui ? mrOui : mrNon);
-        };
-        m_precedent = installerMessages(std::move(m));
-    }
-    ~MessagesFlux() { installerMessages(std::move(m_precedent)); }
-    bool sansReponse() const { return m_sansReponse; }
-
-private:
-    static void afficher(const BoiteMessage &b)
-    {
-        QString texte = b.texte;
-        texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
-        std::fprintf(stderr, "%s\n", qUtf8Printable(QStringLiteral("[%1] %2").arg(b.titre, texte)));
-    }
-
-    std::unique_ptr<Messages> m_precedent;
-    bool m_sansReponse = false;
-};
-
 // The acceptance dialog answered by the command line: confirmed, the box as --regler-acompte says.
 class EditeurCli : public EditeurDocuments
 {
@@ -297,6 +253,11 @@ int documentAdd(ActionDocument &a)
     QString erreur;
     if (!documentDepuisJson(o, f, erreur))
         return ErreurUsage(erreur + QStringLiteral(" Rien n'a été enregistré."));
+    // 0 leaves the choice to printing (the default template); anything else must exist.
+    if (f.Data.REF_Modele != 0 && !RecupererModele(f.Data.REF_Modele))
+        return ErreurUsage(QStringLiteral("aucun modèle d'impression n'a l'identifiant %1 (REF_Modele ; 0 pour le modèle par "
+                                          "défaut). Rien n'a été enregistré.")
+                               .arg(f.Data.REF_Modele));
     if (o.contains(QStringLiteral("Numero")) && !f.VerifierNumero(false))
         return ErreurUsage(QStringLiteral("le numéro « %1 » est déjà pris. Rien n'a été enregistré.").arg(f.Data.Numero));
     if (!f.Sauvegarder() || f.Data.Id == 0)
@@ -353,9 +314,7 @@ int flux(ActionDocument &a, const std::function<int(std::unique_ptr<TFacture> &,
     code = action(f, resultat);
     if (boites.sansReponse()) {
         unite.Annuler();
-        std::fprintf(stderr, "%s\n", qUtf8Printable(QStringLiteral("quillet-cli : question sans réponse : relancez avec --yes ou --no. "
-                                                                   "Rien n'a été modifié.")));
-        return SansReponse;
+        return ErreurSansReponse();
     }
     if (code != 0) {
         unite.Annuler();
