@@ -73,20 +73,8 @@ bool appliquer(RDataModele &d, const QList<std::pair<QString, QString>> &affecta
     return true;
 }
 
-int templateList(const ContexteCli &ctx, const QStringList &p, const OptionsCli &options)
+int templateList(const ContexteCli &ctx, int type)
 {
-    int type = -1;
-    if (options.contient(QStringLiteral("type"))) {
-        bool ok = false;
-        type = options.valeur(QStringLiteral("type")).toInt(&ok);
-        if (!ok || type < 1 || type > 3)
-            return ErreurUsage(QStringLiteral("--type : 1 (devis), 2 (factures) ou 3 (les deux)."));
-    }
-    if (p.size() != 1)
-        return ErreurUsage(Usage);
-    if (const int r = OuvrirDossierAJour(p[0]))
-        return r;
-    const FermetureDossier fermeture;
     const auto modeles = RecupererModeles(type);
     if (ctx.json) {
         QJsonArray liste;
@@ -114,37 +102,33 @@ int templateList(const ContexteCli &ctx, const QStringList &p, const OptionsCli 
     return 0;
 }
 
-int templateAdd(const ContexteCli &ctx, const QStringList &p)
+// The fields of an input object as CHAMP=VALEUR pairs: lists "|"-joined, whole numbers as
+// text; false after printing why.
+bool affectationsJson(const QJsonObject &o, QList<std::pair<QString, QString>> &affectations)
 {
-    if (p.size() != 1 && !(p.size() == 2 && ctx.json))
-        return ErreurUsage(Usage);
-    QList<std::pair<QString, QString>> affectations;
-    if (p.size() == 2) {
-        QJsonDocument doc;
-        if (!LireEntreeJson(p[1], doc) || !EntreeEstObjet(doc))
-            return 2;
-        const QJsonObject o = doc.object();
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            const QJsonValue v = it.value();
-            QString texte;
-            if (v.isArray()) {
-                QStringList parties;
-                for (const QJsonValue &x : v.toArray())
-                    parties << (x.isDouble() ? QString::number(x.toInteger()) : x.toString(QStringLiteral("?")));
-                texte = parties.join(QChar('|'));
-            } else if (v.isDouble()) {
-                texte = v.toDouble() == static_cast<double>(v.toInteger()) ? QString::number(v.toInteger()) : QStringLiteral("?");
-            } else if (v.isString()) {
-                texte = v.toString();
-            } else if (!v.isBool()) {
-                return ErreurUsage(QStringLiteral("valeur refusée pour %1. Rien n'a été enregistré.").arg(it.key()));
-            }
-            affectations.append({it.key(), texte});
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const QJsonValue v = it.value();
+        QString texte;
+        if (v.isArray()) {
+            QStringList parties;
+            for (const QJsonValue &x : v.toArray())
+                parties << (x.isDouble() ? QString::number(x.toInteger()) : x.toString(QStringLiteral("?")));
+            texte = parties.join(QChar('|'));
+        } else if (v.isDouble()) {
+            texte = v.toDouble() == static_cast<double>(v.toInteger()) ? QString::number(v.toInteger()) : QStringLiteral("?");
+        } else if (v.isString()) {
+            texte = v.toString();
+        } else if (!v.isBool()) {
+            ErreurUsage(QStringLiteral("valeur refusée pour %1. Rien n'a été enregistré.").arg(it.key()));
+            return false;
         }
+        affectations.append({it.key(), texte});
     }
-    if (const int r = OuvrirDossierAJour(p[0]))
-        return r;
-    const FermetureDossier fermeture;
+    return true;
+}
+
+int templateAdd(const QList<std::pair<QString, QString>> &affectations)
+{
     TModele m;
     m.Data.Libelle = QStringLiteral("Nouveau modèle");
     if (!appliquer(m.Data, affectations))
@@ -155,52 +139,27 @@ int templateAdd(const ContexteCli &ctx, const QStringList &p)
     return 0;
 }
 
-int templateSet(const QStringList &p)
+int templateSet(TModele &m, const QList<std::pair<QString, QString>> &affectations)
 {
-    if (p.size() < 3)
-        return ErreurUsage(Usage);
-    QList<std::pair<QString, QString>> affectations;
-    for (const QString &a : p.mid(2)) {
-        const qsizetype egal = a.indexOf(QChar('='));
-        if (egal <= 0)
-            return ErreurUsage(QStringLiteral("« %1 » : attendu CHAMP=VALEUR. Rien n'a été modifié.").arg(a));
-        affectations.append({a.left(egal), a.mid(egal + 1)});
-    }
-    if (const int r = OuvrirDossierAJour(p[0]))
-        return r;
-    const FermetureDossier fermeture;
-    int code = 0;
-    auto m = modeleDe(p[1], code);
-    if (!m)
-        return code;
-    RDataModele d = m->Data;
+    RDataModele d = m.Data;
     if (!appliquer(d, affectations))
         return 2;
     // The default of quotes or invoices keeps its category, as in the editor's grid.
-    if (const QString refus = RefusTypeModele(m->Data, d.TypeModele); !refus.isEmpty())
+    if (const QString refus = RefusTypeModele(m.Data, d.TypeModele); !refus.isEmpty())
         return ErreurEchec(QString(refus).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) + QStringLiteral(" Rien n'a été modifié."));
-    m->Data = d;
-    if (!m->Sauvegarder())
+    m.Data = d;
+    if (!m.Sauvegarder())
         return ErreurEchec(QStringLiteral("l'enregistrement a échoué (voir Debug.txt). Rien n'a été modifié."));
-    SortieTexte(QStringLiteral("modèle %1 enregistré.").arg(m->Data.Id));
+    SortieTexte(QStringLiteral("modèle %1 enregistré.").arg(m.Data.Id));
     return 0;
 }
 
-int templateDefault(const ContexteCli &ctx, const QStringList &p, const QStringList &drapeaux)
+int templateDefault(const ContexteCli &ctx, TModele &m, const QString &option)
 {
-    if (p.size() != 2 || drapeaux.size() != 1)
-        return ErreurUsage(Usage);
-    const DrapeauModele drapeau = drapeaux[0] == QLatin1String("--devis")     ? DrapeauModele::Devis
-                                : drapeaux[0] == QLatin1String("--facture") ? DrapeauModele::Facture
-                                                                             : DrapeauModele::Autres;
-    if (const int r = OuvrirDossierAJour(p[0]))
-        return r;
-    const FermetureDossier fermeture;
-    int code = 0;
-    auto m = modeleDe(p[1], code);
-    if (!m)
-        return code;
-    switch (DefinirModeleParDefaut(*m, drapeau)) {
+    const DrapeauModele drapeau = option == QLatin1String("--devis")     ? DrapeauModele::Devis
+                                : option == QLatin1String("--facture") ? DrapeauModele::Facture
+                                                                        : DrapeauModele::Autres;
+    switch (DefinirModeleParDefaut(m, drapeau)) {
     case ResultatDefaut::Refuse:
         return ErreurEchec(drapeau == DrapeauModele::Devis
                                ? QStringLiteral("ce modèle ne sert pas aux devis (TypeModele 1 ou 3) : il ne peut pas être leur modèle par défaut.")
@@ -212,32 +171,21 @@ int templateDefault(const ContexteCli &ctx, const QStringList &p, const QStringL
         break;
     }
     if (ctx.json)
-        sortirId(*m);
+        sortirId(m);
     else
-        SortieTexte(QStringLiteral("modèle %1 : %2.").arg(m->Data.Id).arg(drapeaux[0].mid(2)));
+        SortieTexte(QStringLiteral("modèle %1 : %2.").arg(m.Data.Id).arg(option.mid(2)));
     return 0;
 }
 
-int templateDelete(const ContexteCli &ctx, const QStringList &p, bool non)
+int templateDelete(const ContexteCli &ctx, TModele &m, bool non)
 {
-    if (p.size() != 2)
-        return ErreurUsage(Usage);
-    if (ctx.oui && non)
-        return ErreurUsage(QStringLiteral("--yes et --no s'excluent."));
-    if (const int r = OuvrirDossierAJour(p[0]))
-        return r;
-    const FermetureDossier fermeture;
-    int code = 0;
-    auto m = modeleDe(p[1], code);
-    if (!m)
-        return code;
     MessagesFlux boites(ctx.oui, non);
-    const bool supprime = SupprimerModele(*m);
+    const bool supprime = SupprimerModele(m);
     if (boites.sansReponse())
         return ErreurSansReponse();
     if (!supprime)
         return ErreurEchec(QStringLiteral("le modèle n'a pas été supprimé."));
-    SortieTexte(QStringLiteral("modèle %1 supprimé.").arg(m->Data.Id));
+    SortieTexte(QStringLiteral("modèle %1 supprimé.").arg(m.Data.Id));
     return 0;
 }
 
@@ -259,8 +207,11 @@ int cmdTemplate(const ContexteCli &ctx)
         else
             reste << x;
     }
-    if ((!drapeaux.isEmpty() && action != QLatin1String("default")) || (non && action != QLatin1String("delete")))
+    if ((action == QLatin1String("default")) != (drapeaux.size() == 1) || drapeaux.size() > 1
+        || (non && action != QLatin1String("delete")))
         return ErreurUsage(Usage);
+    if (ctx.oui && non)
+        return ErreurUsage(QStringLiteral("--yes et --no s'excluent."));
     OptionsCli options;
     // "set" takes its values as they are, "--" included.
     if (action == QLatin1String("set"))
@@ -268,25 +219,54 @@ int cmdTemplate(const ContexteCli &ctx)
     else if (!LireOptions(reste, action == QLatin1String("list") ? QStringList{QStringLiteral("type")} : QStringList{}, options))
         return 2;
     const QStringList &p = options.positionnels;
-    if (action == QLatin1String("list"))
-        return templateList(ctx, p, options);
-    if (action == QLatin1String("add"))
-        return templateAdd(ctx, p);
-    if (action == QLatin1String("set"))
-        return templateSet(p);
-    if (action == QLatin1String("default"))
-        return templateDefault(ctx, p, drapeaux);
-    if (action == QLatin1String("delete"))
-        return templateDelete(ctx, p, non);
-    if ((action != QLatin1String("show") && action != QLatin1String("duplicate")) || p.size() != 2)
+    static const QStringList avecId{QStringLiteral("show"), QStringLiteral("duplicate"), QStringLiteral("set"),
+                                    QStringLiteral("default"), QStringLiteral("delete")};
+    const bool formeValide = (action == QLatin1String("list") && p.size() == 1)
+        || (action == QLatin1String("add") && (p.size() == 1 || (p.size() == 2 && ctx.json)))
+        || (action == QLatin1String("set") && p.size() >= 3) || (avecId.contains(action) && action != QLatin1String("set") && p.size() == 2);
+    if (!formeValide)
         return ErreurUsage(Usage);
+
+    // The input is read and checked before the dossier is opened.
+    int type = -1;
+    if (options.contient(QStringLiteral("type"))) {
+        bool ok = false;
+        type = options.valeur(QStringLiteral("type")).toInt(&ok);
+        if (!ok || type < 1 || type > 3)
+            return ErreurUsage(QStringLiteral("--type : 1 (devis), 2 (factures) ou 3 (les deux)."));
+    }
+    QList<std::pair<QString, QString>> affectations;
+    if (action == QLatin1String("add") && p.size() == 2) {
+        QJsonDocument doc;
+        if (!LireEntreeJson(p[1], doc) || !EntreeEstObjet(doc) || !affectationsJson(doc.object(), affectations))
+            return 2;
+    }
+    if (action == QLatin1String("set")) {
+        for (const QString &x : p.mid(2)) {
+            const qsizetype egal = x.indexOf(QChar('='));
+            if (egal <= 0)
+                return ErreurUsage(QStringLiteral("« %1 » : attendu CHAMP=VALEUR. Rien n'a été modifié.").arg(x));
+            affectations.append({x.left(egal), x.mid(egal + 1)});
+        }
+    }
+
     if (const int r = OuvrirDossierAJour(p[0]))
         return r;
     const FermetureDossier fermeture;
+    if (action == QLatin1String("list"))
+        return templateList(ctx, type);
+    if (action == QLatin1String("add"))
+        return templateAdd(affectations);
     int code = 0;
     auto m = modeleDe(p[1], code);
     if (!m)
         return code;
+    if (action == QLatin1String("set"))
+        return templateSet(*m, affectations);
+    if (action == QLatin1String("default"))
+        return templateDefault(ctx, *m, drapeaux[0]);
+    if (action == QLatin1String("delete"))
+        return templateDelete(ctx, *m, non);
     if (action == QLatin1String("show")) {
         sortirModele(ctx, m->Data);
         return 0;

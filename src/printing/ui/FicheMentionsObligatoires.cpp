@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "common/ui/BoutonsConfirmation.h"
+#include "common/ui/ChampMultiligne.h"
 #include "company/Entreprise.h"
 #include "documents/Facture.h"
 #include "printing/Mentions.h"
@@ -20,16 +21,6 @@
 namespace {
 
 constexpr int TypesPages[] = {TypeDevis, TypeFactureNormale, TypeFactureAcompte, TypeAvoir};
-
-QString versChamp(const QString &texte)
-{
-    return QString(texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-QString depuisChamp(const QPlainTextEdit *champ)
-{
-    return champ->toPlainText().replace(QChar('\n'), QStringLiteral("\r\n"));
-}
 
 } // namespace
 
@@ -113,7 +104,7 @@ void TFicheMentionsObligatoires::Afficher()
         for (int position = 0; position < 2; ++position) {
             Zone &z = Zones[page][position];
             m_propres[page][position] = *ChampMention(e, TypesPages[page], position == 0);
-            z.Champ->setPlainText(versChamp(m_propres[page][position]));
+            AfficherMultiligne(z.Champ, m_propres[page][position]);
             z.Liste->clear();
             z.Liste->addItems(BibliothequeMentions());
             z.Liste->setCurrentIndex(-1);
@@ -153,9 +144,9 @@ void TFicheMentionsObligatoires::basculer(int page)
     for (int position = 0; position < 2; ++position) {
         Zone &z = Zones[page][position];
         if (identiques && z.Champ->isEnabled())
-            m_propres[page][position] = depuisChamp(z.Champ);
+            m_propres[page][position] = TexteMultiligne(z.Champ);
         if (!identiques && !z.Champ->isEnabled())
-            z.Champ->setPlainText(versChamp(m_propres[page][position]));
+            AfficherMultiligne(z.Champ, m_propres[page][position]);
         z.Champ->setEnabled(!identiques);
         z.Liste->setEnabled(!identiques);
         z.Ajouter->setEnabled(!identiques);
@@ -189,7 +180,7 @@ bool TFicheMentionsObligatoires::Enregistrer()
         const QCheckBox *c = coche(page);
         for (int position = 0; position < 2; ++position)
             *ChampMention(e.Data, TypesPages[page], position == 0) =
-                c && c->isChecked() ? m_propres[page][position] : depuisChamp(Zones[page][position].Champ);
+                c && c->isChecked() ? m_propres[page][position] : TexteMultiligne(Zones[page][position].Champ);
     }
     e.Data.CocheMentionAcompte = CocheAcompte->isChecked();
     e.Data.CocheMentionAvoir = CocheAvoir->isChecked();
@@ -209,9 +200,7 @@ void TFicheMentionsObligatoires::reject()
         QDialog::reject();
         return;
     }
-    switch (Question(QStringLiteral("Modifications"),
-                     QStringLiteral("Attention la saisie a été modifiée !\r\n\r\nVoulez-vous conserver les modifications ?"), true,
-                     true)) {
+    switch (QuestionSaisieModifiee()) {
     case mrOui:
         if (Enregistrer())
             accept();

@@ -1033,9 +1033,7 @@ void TFicheModele::reject()
 {
     TerminerSaisie();
     if (m_modifie) {
-        switch (Question(QStringLiteral("Modifications"),
-                         QStringLiteral("Attention la saisie a été modifiée !\r\n\r\nVoulez-vous conserver les modifications ?"), true,
-                         true)) {
+        switch (QuestionSaisieModifiee()) {
         case mrOui:
             if (!Enregistrer())
                 return;

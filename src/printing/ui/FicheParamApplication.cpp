@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "common/ui/BoutonsConfirmation.h"
+#include "common/ui/ChampMultiligne.h"
 #include "company/Entreprise.h"
 #include "company/TextesParDefaut.h"
 #include "printing/ui/MenuVariables.h"
@@ -15,21 +16,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-// Stored texts end their lines with CR LF; the field works with LF.
-QString versChamp(const QString &texte)
-{
-    return QString(texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-QString depuisChamp(const QPlainTextEdit *champ)
-{
-    return champ->toPlainText().replace(QChar('\n'), QStringLiteral("\r\n"));
-}
-
-} // namespace
 
 TFicheParamApplication::TFicheParamApplication(QWidget *parent) : QDialog(parent)
 {
@@ -62,7 +48,7 @@ TFicheParamApplication::TFicheParamApplication(QWidget *parent) : QDialog(parent
         g->addWidget(defaut, 1, 1);
         g->setRowStretch(2, 1);
         QPlainTextEdit *c = champ;
-        connect(defaut, &QPushButton::clicked, this, [c, numero] { c->setPlainText(versChamp(TexteMailDefaut(numero))); });
+        connect(defaut, &QPushButton::clicked, this, [c, numero] { AfficherMultiligne(c, TexteMailDefaut(numero)); });
         mail->addWidget(groupe, 1);
     };
     zone(QStringLiteral("Facture"), "TexteMailFacture", 0, TexteMailFacture, InsererFacture, DefautFacture);
@@ -89,16 +75,16 @@ TFicheParamApplication::TFicheParamApplication(QWidget *parent) : QDialog(parent
 void TFicheParamApplication::Afficher()
 {
     const RDataParamEntreprise &e = Entreprise().Data;
-    TexteMailFacture->setPlainText(versChamp(e.TexteMailFacture));
-    TexteMailDevis->setPlainText(versChamp(e.TexteMailDevis));
+    AfficherMultiligne(TexteMailFacture, e.TexteMailFacture);
+    AfficherMultiligne(TexteMailDevis, e.TexteMailDevis);
 }
 
 bool TFicheParamApplication::Enregistrer()
 {
     TEntreprise &e = Entreprise();
     const RDataParamEntreprise avant = e.Data;
-    e.Data.TexteMailFacture = depuisChamp(TexteMailFacture);
-    e.Data.TexteMailDevis = depuisChamp(TexteMailDevis);
+    e.Data.TexteMailFacture = TexteMultiligne(TexteMailFacture);
+    e.Data.TexteMailDevis = TexteMultiligne(TexteMailDevis);
     if (e.Sauvegarder())
         return true;
     e.Data = avant;
