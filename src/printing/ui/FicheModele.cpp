@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "common/RTF.h"
+#include "common/ui/ApercuPdf.h"
 #include "company/ListesReference.h"
 #include "documents/Facture.h"
 #include "printing/ApercuModele.h"
@@ -27,8 +28,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -162,12 +161,7 @@ TFicheModele::TFicheModele(QWidget *parent) : QDialog(parent)
     construire();
 }
 
-TFicheModele::~TFicheModele()
-{
-    // The view lets go of the document before the buffer it reads goes.
-    if (Apercu)
-        Apercu->setDocument(nullptr);
-}
+TFicheModele::~TFicheModele() = default;
 
 void TFicheModele::construire()
 {
@@ -255,6 +249,7 @@ void TFicheModele::construire()
     separateur->setStretchFactor(0, 2);
     separateur->setStretchFactor(1, 4);
     separateur->setStretchFactor(2, 4);
+    separateur->setSizes({250, 730, 440});
 
     connect(Grille, &QTableWidget::itemSelectionChanged, this, &TFicheModele::selectionChangee);
     connect(Grille, &QTableWidget::itemChanged, this, &TFicheModele::celluleChangee);
@@ -269,7 +264,7 @@ void TFicheModele::construire()
     connect(BoutonAnnulerEdition, &QPushButton::clicked, this, &TFicheModele::AnnulerEdition);
     connect(BoutonFermer, &QPushButton::clicked, this, &TFicheModele::reject);
     definirEdition(false);
-    resize(1280, 760);
+    resize(1420, 800);
 }
 
 QWidget *TFicheModele::pageApparence()
@@ -493,12 +488,8 @@ QWidget *TFicheModele::construireApercu()
     auto *v = new QVBoxLayout(droite);
     v->setContentsMargins(0, 0, 0, 0);
     ZoneApercu = new QStackedWidget(droite);
-    Apercu = new QPdfView(ZoneApercu);
+    Apercu = new TApercuPdf(ZoneApercu);
     Apercu->setObjectName(QStringLiteral("Apercu"));
-    Apercu->setPageMode(QPdfView::PageMode::MultiPage);
-    Apercu->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    m_pdfDocument = new QPdfDocument(this);
-    Apercu->setDocument(m_pdfDocument);
     ApercuIndisponible = new QLabel(ZoneApercu);
     ApercuIndisponible->setObjectName(QStringLiteral("ApercuIndisponible"));
     ApercuIndisponible->setAlignment(Qt::AlignCenter);
@@ -513,9 +504,7 @@ QWidget *TFicheModele::construireApercu()
     BoutonZoom->setAutoDefault(false);
     BoutonZoom->setToolTip(QStringLiteral("Voir la page entière ou sa largeur"));
     v->addWidget(BoutonZoom, 0, Qt::AlignRight);
-    connect(BoutonZoom, &QPushButton::toggled, this, [this](bool entiere) {
-        Apercu->setZoomMode(entiere ? QPdfView::ZoomMode::FitInView : QPdfView::ZoomMode::FitToWidth);
-    });
+    connect(BoutonZoom, &QPushButton::toggled, Apercu, &TApercuPdf::DefinirPageEntiere);
     return droite;
 }
 
@@ -1081,18 +1070,13 @@ void TFicheModele::construirePdf()
 {
     if (!ApercuDisponible() || !m_courant || !m_document)
         return;
-    QByteArray pdf = RenduApercu()(*m_document, *m_courant);
-    m_pdfDocument->close();
-    m_tampon.close();
-    m_pdf = std::move(pdf);
-    if (m_pdf.isEmpty()) {
+    m_pdf = RenduApercu()(*m_document, *m_courant);
+    if (m_pdf.isEmpty() || !Apercu->Charger(m_pdf)) {
+        Apercu->Vider();
         ApercuIndisponible->setText(QStringLiteral("Le document n'a pas pu être mis en page avec ce modèle."));
         ZoneApercu->setCurrentWidget(ApercuIndisponible);
         return;
     }
-    m_tampon.setData(m_pdf);
-    m_tampon.open(QIODevice::ReadOnly);
-    m_pdfDocument->load(&m_tampon);
     ZoneApercu->setCurrentWidget(Apercu);
 }
 

@@ -3,7 +3,6 @@
 #include "printing/Modele.h"
 
 #include <QByteArray>
-#include <QBuffer>
 #include <QDialog>
 #include <QMap>
 #include <QPushButton>
@@ -15,13 +14,12 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPdfDocument;
-class QPdfView;
 class QStackedWidget;
 class QTabWidget;
 class QTableWidget;
 class QTableWidgetItem;
 class QTimer;
+class TApercuPdf;
 class TFacture;
 
 // A colour picker: shows its colour; a click opens the colour dialog.
@@ -130,7 +128,7 @@ public:
     QLabel *MentionLibre = nullptr;
 
     QStackedWidget *ZoneApercu = nullptr;
-    QPdfView *Apercu = nullptr;
+    TApercuPdf *Apercu = nullptr;
     QLabel *ApercuIndisponible = nullptr;
     QPushButton *BoutonZoom = nullptr;
 
@@ -186,9 +184,7 @@ private:
     bool m_modifie = false;
     int m_chargement = 0;
     QTimer *m_minuterieApercu = nullptr;
-    QPdfDocument *m_pdfDocument = nullptr;
     QByteArray m_pdf;
-    QBuffer m_tampon;
 };
 
 // Opens "Liste des modèles" from the main menu (the sample invoice as preview) or with a

@@ -1,5 +1,8 @@
 #include "Fixtures.h"
 
+#include "common/RTF.h"
+#include "common/ui/ApercuPdf.h"
+#include "common/ui/EditeurTexteRiche.h"
 #include "documents/Facture.h"
 #include "printing/ApercuModele.h"
 #include "printing/EditionModeles.h"
@@ -15,9 +18,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPdfWriter>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -26,6 +28,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -498,6 +503,46 @@ private slots:
         m.verifierConsommes();
     }
 
+    // The free text is written in the rich-text editor, with the variables menu.
+    void texteLibre()
+    {
+        MessagesDeTest m;
+        DossierCompletDeTest d;
+        QVERIFY(d.valide());
+        TFicheModele f;
+        f.Afficher();
+        montrer(f);
+        QTest::mouseClick(f.BoutonModifier, Qt::LeftButton);
+        f.Pages->setCurrentIndex(7);
+        bool vu = false;
+        QTimer::singleShot(0, [&] {
+            auto *editeur = qobject_cast<TFicheEditeurTexteRiche *>(QApplication::activeModalWidget());
+            QVERIFY(editeur);
+            QTest::keyClicks(editeur->Texte, QStringLiteral("Merci {cher} client "));
+            QAction *menu = nullptr;
+            for (QAction *a : editeur->Barre->actions())
+                if (a->text() == QStringLiteral("Inserer champs"))
+                    menu = a;
+            QVERIFY(menu && menu->menu());
+            for (QAction *groupe : menu->menu()->actions())
+                if (groupe->text() == QStringLiteral("Client"))
+                    for (QAction *a : groupe->menu()->actions())
+                        if (a->text() == QStringLiteral("Dénomination"))
+                            a->trigger();
+            vu = true;
+            editeur->BoutonValider->click();
+        });
+        QTest::mouseClick(f.EditionTexteLibre, Qt::LeftButton);
+        QVERIFY(vu);
+        QCOMPARE(f.TexteLibre->text(), QStringLiteral("Merci {cher} client @Client.Denomination"));
+        QVERIFY(f.Modifie());
+        QTest::mouseClick(f.BoutonEnregistrer, Qt::LeftButton);
+        const QString stocke = RecupererModele(f.Modeles()[0]->Data.Id)->Data.CommentaireLibre;
+        QVERIFY(EstRTF(stocke));
+        QCOMPARE(TexteRTF(stocke).trimmed(), QStringLiteral("Merci {cher} client @Client.Denomination"));
+        m.verifierConsommes();
+    }
+
     // With a renderer installed, the preview shows the document laid out with the template
     // as it is being edited, and the zoom switches between two levels.
     void apercu()
@@ -513,7 +558,8 @@ private slots:
         QTRY_COMPARE(rendu.demandes, QStringList({QStringLiteral("Modèle par défaut|XXXXXX|1")}));
         QCOMPARE(f.ZoneApercu->currentWidget(), static_cast<QWidget *>(f.Apercu));
         QVERIFY(f.PdfApercu().startsWith("%PDF"));
-        QTRY_COMPARE(f.Apercu->document()->pageCount(), 1);
+        QCOMPARE(f.Apercu->NombrePages(), 1);
+        QVERIFY(!f.Apercu->ImagePage(0).isNull());
 
         QTest::mouseClick(f.BoutonModifier, Qt::LeftButton);
         QTest::mouseClick(f.JeuxCouleurs[2], Qt::LeftButton);
@@ -522,11 +568,18 @@ private slots:
         // The stored template is unchanged until "Enregistrer".
         QCOMPARE(valeur(QStringLiteral("select CouleurIndex from Modele")), QStringLiteral("1"));
 
-        QCOMPARE(f.Apercu->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+        // The zoom shows the page at the view's width, or whole: in a low window, smaller.
+        f.resize(1420, 460);
+        QTRY_VERIFY(f.Apercu->ImagePage(0).height() > f.Apercu->viewport()->height());
+        const QSize large = f.Apercu->ImagePage(0).size();
+        QVERIFY(!f.Apercu->PageEntiere());
         QTest::mouseClick(f.BoutonZoom, Qt::LeftButton);
-        QCOMPARE(f.Apercu->zoomMode(), QPdfView::ZoomMode::FitInView);
+        QVERIFY(f.Apercu->PageEntiere());
+        const QSize entiere = f.Apercu->ImagePage(0).size();
+        QVERIFY2(entiere.height() <= f.Apercu->viewport()->height() && entiere.width() < large.width(),
+                 qPrintable(QStringLiteral("%1x%2 / %3x%4").arg(entiere.width()).arg(entiere.height()).arg(large.width()).arg(large.height())));
         QTest::mouseClick(f.BoutonZoom, Qt::LeftButton);
-        QCOMPARE(f.Apercu->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+        QCOMPARE(f.Apercu->ImagePage(0).size(), large);
         m->attendre(mrNon, TexteModifications);
         f.reject();
         m.verifierConsommes();
