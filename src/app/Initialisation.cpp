@@ -1,5 +1,6 @@
 #include "app/Initialisation.h"
 
+#include "app/Parametres.h"
 #include "app/Session.h"
 
 #include "common/Nombres.h"
@@ -7,6 +8,7 @@
 #include "company/Entreprise.h"
 #include "company/EtapesEntreprise.h"
 #include "company/ListesReference.h"
+#include "printing/ImagesModele.h"
 #include "storage/DataMod.h"
 
 void InitialiserCoeur()
@@ -20,4 +22,5 @@ void InitialiserCoeur()
     });
     dm.DefinirSauvegardeAutomatique(SauvegardeAutomatique);
     DefinirSourceAssujettiTVA([] { return Entreprise().Data.AssujettiTVA; });
+    DefinirDossiersModeles(&TParametresApplication::DossierParametres, [] { return Parametres().DossierModeles(); });
 }

@@ -109,6 +109,12 @@ int QuestionApp(const QString &message, bool terminerEdition, bool avecAnnuler)
     return poser(TitreApplication(), message, IconeMessage::Question, terminerEdition, avecAnnuler);
 }
 
+int QuestionSaisieModifiee()
+{
+    return Question(QStringLiteral("Modifications"),
+                    QStringLiteral("Attention la saisie a été modifiée !\r\n\r\nVoulez-vous conserver les modifications ?"), true, true);
+}
+
 void TerminerSaisie(bool versParents)
 {
     if (EstLibre())

@@ -85,6 +85,8 @@ void MessageInformationApp(const QString &message);
 int Question(const QString &titre, const QString &message, bool terminerEdition = true, bool avecAnnuler = false);
 int QuestionAvertissement(const QString &titre, const QString &message, bool terminerEdition = true, bool avecAnnuler = false);
 int QuestionApp(const QString &message, bool terminerEdition = true, bool avecAnnuler = false);
+// Closing a window whose entries were changed: "Modifications", Oui (keep), Non, Annuler (stay).
+int QuestionSaisieModifiee();
 
 void TerminerSaisie(bool versParents = false);
 

@@ -815,6 +815,13 @@ QString EcrireRTF(const QTextDocument &document)
     return Redacteur(document).ecrire();
 }
 
+QString TexteEnRTF(const QString &texte)
+{
+    QString t = texte;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QChar('\r'), QChar('\n'));
+    return echapper(t.replace(QChar('\n'), QChar(0x2028)));
+}
+
 QString RTFDepuisTexte(const QString &texte, const QString &police, double taillePoints)
 {
     QString t = texte;

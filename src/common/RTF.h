@@ -25,6 +25,9 @@ QString TexteRTF(const QString &rtf);
 // characters outside Windows-1252 as \uN?. Reading it back gives the same text,
 // character formats, alignment, margins and bullet or numbered lists.
 QString EcrireRTF(const QTextDocument &document);
+// A plain text as RTF text to put inside RTF: "\\", "{" and "}" escaped, other characters
+// as the writer writes them, line ends as \line.
+QString TexteEnRTF(const QString &texte);
 // A plain text as RTF in one font; "\n", "\r\n" and "\r" end paragraphs.
 QString RTFDepuisTexte(const QString &texte, const QString &police = QStringLiteral("Calibri"),
                        double taillePoints = 10);

@@ -133,7 +133,7 @@ void TFacture::Initialiser(int typeFacture, TFacture *fFactureRef)
 
 void TFacture::InitialiserType(int typeFacture, TFacture *fFactureRef)
 {
-    if (auto modele = RecupererModeleParDefaut(typeFacture == TypeDevis ? 1 : 2))
+    if (auto modele = ModeleNouveauDocument(typeFacture))
         Data.REF_Modele = modele->Data.Id;
     const TModeReglement *modeDefaut = modeReglementDefaut();
 

@@ -1,5 +1,8 @@
 #include "printing/Modele.h"
 
+#include "company/Entreprise.h"
+#include "documents/Facture.h"
+
 using M = RDataModele;
 
 namespace {
@@ -148,4 +151,43 @@ void CreerModelesParDefaut()
     m.Data.Fond = QStringLiteral("images/Header1_3.jpg");
     m.Data.TypeDocument = 1;
     m.Sauvegarder();
+}
+
+bool AfficherTVA(const TModele *modele)
+{
+    return Entreprise().Data.AssujettiTVA && (!modele || modele->Data.TypeDocument != 3);
+}
+
+QString RecupererPoliceParDefaut(const TFacture *facture)
+{
+    std::unique_ptr<TModele> modele;
+    if (facture && facture->Data.REF_Modele != 0)
+        modele = RecupererModele(facture->Data.REF_Modele);
+    if (!modele)
+        modele = RecupererModeleParDefaut(2);
+    if (!modele || modele->Data.PolicePrincipale.isEmpty())
+        return QStringLiteral("Calibri");
+    return modele->Data.PolicePrincipale;
+}
+
+std::unique_ptr<TModele> ModeleImpression(const TFacture &facture)
+{
+    std::unique_ptr<TModele> modele;
+    if (facture.Data.REF_Modele != 0)
+        modele = RecupererModele(facture.Data.REF_Modele);
+    if (!modele)
+        modele = RecupererModeleParDefaut(-1);
+    if (!modele)
+        modele = std::make_unique<TModele>();
+    return modele;
+}
+
+std::unique_ptr<TModele> ModeleNouveauDocument(int typeFacture)
+{
+    if (typeFacture == TypeDevis) {
+        auto modele = TModele::ChargerUn(
+            "Select * from Modele where DevisDefaut = 'true' and (TypeModele = 1 or TypeModele = 3)");
+        return modele ? std::move(modele) : RecupererModeleParDefaut(1);
+    }
+    return RecupererModeleParDefaut(2);
 }

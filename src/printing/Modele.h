@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class TFacture;
+
 // A print template (one row of MODELE).
 struct RDataModele
 {
@@ -69,3 +71,17 @@ std::unique_ptr<TModele> RecupererModeleParDefaut(int typeModele);
 std::unique_ptr<TModele> RecupererModeleRelance();
 // The default template of a new dossier, saved.
 void CreerModelesParDefaut();
+
+// VAT is shown when the company is subject to it and, for a given template, the template
+// is not one of VAT-exempt documents.
+bool AfficherTVA(const TModele *modele);
+// The main font of a document's template, else of the invoices' default template;
+// "Calibri" when there is none or its font is empty.
+QString RecupererPoliceParDefaut(const TFacture *facture);
+// The template a document prints with: the one it names when it still exists, else the
+// default one, else a created template (never saved).
+std::unique_ptr<TModele> ModeleImpression(const TFacture &facture);
+// The template a new document of the type takes, or nothing: for a quote, the template
+// marked as the quotes' default when it may serve quotes, else the default for quotes;
+// for any other type the default for invoices.
+std::unique_ptr<TModele> ModeleNouveauDocument(int typeFacture);

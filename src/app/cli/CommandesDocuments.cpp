@@ -8,6 +8,7 @@
 #include "company/ListesReference.h"
 #include "documents/EditeurDocuments.h"
 #include "documents/Facture.h"
+#include "printing/Modele.h"
 #include "storage/DataMod.h"
 #include "storage/EnregistrementJson.h"
 #include "storage/Transaction.h"
@@ -251,6 +252,11 @@ int documentAdd(ActionDocument &a)
     QString erreur;
     if (!documentDepuisJson(o, f, erreur))
         return ErreurUsage(erreur + QStringLiteral(" Rien n'a été enregistré."));
+    // 0 leaves the choice to printing (the default template); anything else must exist.
+    if (f.Data.REF_Modele != 0 && !RecupererModele(f.Data.REF_Modele))
+        return ErreurUsage(QStringLiteral("aucun modèle d'impression n'a l'identifiant %1 (REF_Modele ; 0 pour le modèle par "
+                                          "défaut). Rien n'a été enregistré.")
+                               .arg(f.Data.REF_Modele));
     if (o.contains(QStringLiteral("Numero")) && !f.VerifierNumero(false))
         return ErreurUsage(QStringLiteral("le numéro « %1 » est déjà pris. Rien n'a été enregistré.").arg(f.Data.Numero));
     if (!f.Sauvegarder() || f.Data.Id == 0)

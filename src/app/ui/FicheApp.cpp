@@ -6,6 +6,9 @@
 #include "company/ui/FicheSaisieListeClient.h"
 #include "company/ui/FicheSaisieListeClientSimple.h"
 #include "documents/ui/FicheJournalEvenement.h"
+#include "printing/ui/FicheMentionsObligatoires.h"
+#include "printing/ui/FicheModele.h"
+#include "printing/ui/FicheParamApplication.h"
 
 #include "app/MotDePasse.h"
 #include "app/Parametres.h"
@@ -324,8 +327,10 @@ void TFicheApp::construireMenu()
     ActionEditionsGroupees = item(MenuEdition, QStringLiteral("Editions groupées"), "ActionEditionsGroupees", false);
     ActionRepertoireEditions =
         item(MenuEdition, QStringLiteral("Ouvrir le répertoire des éditions"), "ActionRepertoireEditions", true);
-    ActionModeles = item(MenuEdition, QStringLiteral("&Modèles..."), "ActionModeles", false);
-    ActionMentions = item(MenuEdition, QStringLiteral("Mentions obligatoires..."), "ActionMentions", false);
+    ActionModeles = item(MenuEdition, QStringLiteral("&Modèles..."), "ActionModeles", true);
+    connect(ActionModeles, &QAction::triggered, this, [] { AfficherModeles(); });
+    ActionMentions = item(MenuEdition, QStringLiteral("Mentions obligatoires..."), "ActionMentions", true);
+    connect(ActionMentions, &QAction::triggered, this, [] { AfficherMentionsObligatoires(); });
     ActionJournal = item(MenuEdition, QStringLiteral("Journal d'évènements..."), "ActionJournal", true);
     connect(ActionJournal, &QAction::triggered, this, [] { AfficherJournalEvenements(); });
     connect(ActionRepertoireEditions, &QAction::triggered, this, &TFicheApp::OuvrirRepertoireEditions);
@@ -337,7 +342,8 @@ void TFicheApp::construireMenu()
 
     MenuOutils = barre->addMenu(QStringLiteral("Outils"));
     MenuOutils->setObjectName(QStringLiteral("MenuOutils"));
-    ActionOptions = item(MenuOutils, QStringLiteral("&Options"), "ActionOptions", false);
+    ActionOptions = item(MenuOutils, QStringLiteral("&Options"), "ActionOptions", true);
+    connect(ActionOptions, &QAction::triggered, this, [] { AfficherParamApplication(); });
     ActionMotDePasse = item(MenuOutils, QStringLiteral("Mot de passe"), "ActionMotDePasse", true);
     connect(ActionMotDePasse, &QAction::triggered, this, &TFicheApp::ChangerMotDePasse);
 

@@ -17,6 +17,8 @@
 #include <QTextEdit>
 #include <QTextList>
 #include <QToolBar>
+#include <QToolButton>
+#include <QMenu>
 #include <QVBoxLayout>
 
 TFicheEditeurTexteRiche::TFicheEditeurTexteRiche(QWidget *parent) : QDialog(parent)
@@ -26,6 +28,7 @@ TFicheEditeurTexteRiche::TFicheEditeurTexteRiche(QWidget *parent) : QDialog(pare
     auto *principal = new QVBoxLayout(this);
 
     auto *barre = new QToolBar(this);
+    Barre = barre;
     auto basculer = [this, barre](const QString &texte, const QString &aide) {
         QAction *a = barre->addAction(texte);
         a->setToolTip(aide);
@@ -180,10 +183,23 @@ void TFicheEditeurTexteRiche::basculerListe(bool liste)
     formatChange();
 }
 
-bool EditerTexteRiche(QString &rtf, const QString &police)
+QAction *TFicheEditeurTexteRiche::AjouterMenu(const QString &libelle, const QString &aide, QMenu *menu)
+{
+    Barre->addSeparator();
+    QAction *a = Barre->addAction(libelle);
+    a->setToolTip(aide);
+    a->setMenu(menu);
+    if (auto *bouton = qobject_cast<QToolButton *>(Barre->widgetForAction(a)))
+        bouton->setPopupMode(QToolButton::InstantPopup);
+    return a;
+}
+
+bool EditerTexteRiche(QString &rtf, const QString &police, const std::function<void(TFicheEditeurTexteRiche &)> &preparer)
 {
     TFicheEditeurTexteRiche editeur(QApplication::activeWindow());
     editeur.DefinirRTF(rtf, police);
+    if (preparer)
+        preparer(editeur);
     if (editeur.exec() != QDialog::Accepted)
         return false;
     rtf = editeur.RTF();

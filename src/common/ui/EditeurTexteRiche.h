@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QAction;
 class QComboBox;
+class QMenu;
+class QToolBar;
 class QPushButton;
 class QTextEdit;
 
@@ -19,6 +22,8 @@ public:
     // Loads the text; `police` is the font of what has no font of its own.
     void DefinirRTF(const QString &rtf, const QString &police);
     QString RTF() const;
+    // Adds a tool button opening `menu` (which the caller's actions fill), e.g. the variables menu.
+    QAction *AjouterMenu(const QString &libelle, const QString &aide, QMenu *menu);
 
     QTextEdit *Texte = nullptr;
     QAction *ActionGras = nullptr;
@@ -33,11 +38,14 @@ public:
     QAction *ActionListe = nullptr;
     QPushButton *BoutonValider = nullptr;
     QPushButton *BoutonAnnuler = nullptr;
+    QToolBar *Barre = nullptr;
 
 private:
     void formatChange();
     void basculerListe(bool liste);
 };
 
-// Edits `rtf` in the rich-text editor; true (and `rtf` replaced) when confirmed.
-bool EditerTexteRiche(QString &rtf, const QString &police);
+// Edits `rtf` in the rich-text editor; true (and `rtf` replaced) when confirmed. `preparer`
+// may add to the editor before it opens.
+bool EditerTexteRiche(QString &rtf, const QString &police,
+                      const std::function<void(TFicheEditeurTexteRiche &)> &preparer = {});
