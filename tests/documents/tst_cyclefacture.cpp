@@ -95,10 +95,10 @@ public:
     QList<int> typesOuverts;
     QList<Currency> montantsAcceptation;
 
-    bool Editer(TFacture &facture, bool creation, bool modifSpeciale) override
+    bool Editer(TFacture &facture, const OptionsEdition &options) override
     {
         typesOuverts << facture.Data.TypeFacture;
-        return confirmer && EditeurDocuments::Editer(facture, creation, modifSpeciale);
+        return confirmer && EditeurDocuments::Editer(facture, options);
     }
     bool ConfirmerAcceptationDevis(Currency montant, bool &regler) override
     {
@@ -852,11 +852,11 @@ private slots:
         class EditeurPrix : public EditeurDocuments
         {
         public:
-            bool Editer(TFacture &facture, bool creation, bool modifSpeciale) override
+            bool Editer(TFacture &facture, const OptionsEdition &options) override
             {
                 facture.LignesFacture.front()->Data.PrixUnitaire = Currency::fromDouble(200);
                 facture.LignesFacture.front()->CalculerMontants();
-                return EditeurDocuments::Editer(facture, creation, modifSpeciale);
+                return EditeurDocuments::Editer(facture, options);
             }
         };
         auto avant = installerEditeurDocuments(std::make_unique<EditeurPrix>());
@@ -881,10 +881,10 @@ private slots:
         class EditeurDate : public EditeurDocuments
         {
         public:
-            bool Editer(TFacture &facture, bool creation, bool modifSpeciale) override
+            bool Editer(TFacture &facture, const OptionsEdition &options) override
             {
                 facture.Data.DateEmission = TDateTime::fromDate(QDate(2026, 3, 2));
-                return EditeurDocuments::Editer(facture, creation, modifSpeciale);
+                return EditeurDocuments::Editer(facture, options);
             }
         };
         auto avant = installerEditeurDocuments(std::make_unique<EditeurDate>());
