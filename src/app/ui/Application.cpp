@@ -4,14 +4,14 @@
 
 #include "common/Messages.h"
 #include "common/ui/MessagesQt.h"
-#include "documents/ui/FicheAcceptationDevis.h"
+#include "documents/ui/FicheSaisieFacture.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-void InitialiserApplication(QApplication &app)
+void InitialiserApplication(QApplication &app, bool modeAdmin)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillet"));
@@ -29,6 +29,6 @@ void InitialiserApplication(QApplication &app)
         app.installTranslator(&traductionQt);
 
     installerMessages(std::make_unique<MessagesQt>());
-    installerEditeurDocuments(std::make_unique<EditeurDocumentsFenetres>());
+    installerEditeurDocuments(std::make_unique<EditeurDocumentsFenetres>(modeAdmin));
     InitialiserCoeur();
 }
