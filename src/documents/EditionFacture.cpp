@@ -108,6 +108,10 @@ void TEditionFacture::Ouvrir(std::unique_ptr<TFacture> facture, bool creation, b
     m_lignes->ModifSpeciale = modifSpeciale;
     lireClient();
     m_lignes->PreparerAffichage();
+    // The headings show the subtotals of their lines as they are now.
+    for (int i = 0; i < m_lignes->NombreLignes(); ++i)
+        if (m_lignes->LigneFacture(i)->isCategorieTotal())
+            m_lignes->CalculerTotalCategorie(i);
     f.CalculerTotal(false);
     m_tvaAcompte = true;
     m_tvaAcompteFigee = false;

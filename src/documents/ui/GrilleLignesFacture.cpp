@@ -46,7 +46,7 @@ bool colonneSaisie(int colonne)
 
 QList<ColonneGrille> colonnes()
 {
-    static const int largeurs[NombreColonnesLigne] = {22, 90, 26, 260, 34, 70, 70, 90, 66, 92, 80, 92, 90, 76, 90, 80};
+    static const int largeurs[NombreColonnesLigne] = {22, 90, 26, 380, 34, 70, 70, 90, 66, 92, 80, 92, 90, 76, 90, 80};
     QList<ColonneGrille> c;
     for (int i = 0; i < NombreColonnesLigne; ++i)
         c.append({TitreColonneLigne(i), TypeColonne::Texte, largeurs[i], colonneSaisie(i) ? EditeurColonne::Texte : EditeurColonne::Aucun,
@@ -140,7 +140,11 @@ TGrilleLignesFacture::TGrilleLignesFacture(QWidget *parent) : TGrille(colonnes()
     v.setSelectionMode(QAbstractItemView::SingleSelection);
     v.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     v.definirColonneNoeud(ColMarqueur);
-    v.setItemDelegate(new DelegueLignes(*this));
+    // The grid's own delegate keeps drawing the marker column (the headings' arrows).
+    auto *delegue = new DelegueLignes(*this);
+    for (int c = 0; c < NombreColonnesLigne; ++c)
+        if (colonneSaisie(c))
+            v.setItemDelegateForColumn(c, delegue);
     v.setContextMenuPolicy(Qt::CustomContextMenu);
     v.installEventFilter(this);
     connect(&v, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
