@@ -120,9 +120,11 @@ TFicheSaisieFacture::~TFicheSaisieFacture()
     // half destroyed.
     m_chargement = true;
     hide();
-    // The viewer lets the document go before it is freed.
+    // The grid and the viewer let go of what this window owns before it is freed.
+    Grille->Definir(nullptr);
     if (Visionneuse)
         Visionneuse->setDocument(nullptr);
+    m_pdf->close();
 }
 
 // --- layout -------------------------------------------------------------------------------
@@ -507,18 +509,12 @@ QWidget *TFicheSaisieFacture::construireApercu()
 
     ZoneApercu = new QStackedWidget(apercu);
     m_pdf = std::make_unique<QPdfDocument>();
-    Visionneuse = new QPdfView(ZoneApercu);
-    Visionneuse->setObjectName(QStringLiteral("Visionneuse"));
-    Visionneuse->setPageMode(QPdfView::PageMode::MultiPage);
-    Visionneuse->setZoomMode(QPdfView::ZoomMode::FitInView);
-    Visionneuse->setDocument(m_pdf.get());
     ApercuIndisponible = new QLabel(IndisponibleRendu, ZoneApercu);
     ApercuIndisponible->setObjectName(QStringLiteral("ApercuIndisponible"));
     ApercuIndisponible->setAlignment(Qt::AlignCenter);
     ApercuIndisponible->setWordWrap(true);
     ApercuIndisponible->setEnabled(false);
     ApercuIndisponible->setToolTip(IndisponibleRendu);
-    ZoneApercu->addWidget(Visionneuse);
     ZoneApercu->addWidget(ApercuIndisponible);
 
     BoutonPDF = bouton(QStringLiteral("PDF"), QStringLiteral("BoutonPDF"), apercu);
@@ -562,6 +558,8 @@ QWidget *TFicheSaisieFacture::construireApercu()
         GenererRestitution(false);
     });
     connect(BoutonZoom, &QPushButton::clicked, this, [this] {
+        if (!Visionneuse)
+            return;
         const bool large = Visionneuse->zoomMode() == QPdfView::ZoomMode::FitToWidth;
         Visionneuse->setZoomMode(large ? QPdfView::ZoomMode::FitInView : QPdfView::ZoomMode::FitToWidth);
         BoutonZoom->setText(large ? QStringLiteral("Zoom -") : QStringLiteral("Zoom +"));
@@ -597,8 +595,10 @@ void TFicheSaisieFacture::AfficherDocument(std::unique_ptr<TFacture> facture)
 
 std::unique_ptr<TFacture> TFicheSaisieFacture::Resultat(bool confirme)
 {
-    if (confirme)
+    if (confirme) {
+        Grille->Definir(nullptr);
         return m_edition.CederFacture();
+    }
     if (const TFacture *enregistree = m_edition.DerniereEnregistree())
         return enregistree->Clone(true);
     return nullptr;
@@ -606,6 +606,8 @@ std::unique_ptr<TFacture> TFicheSaisieFacture::Resultat(bool confirme)
 
 void TFicheSaisieFacture::afficherInfos()
 {
+    // A save drops the empty lines: the grid shows one again when none is left.
+    m_edition.Lignes().PreparerAffichage();
     m_chargement = true;
     ModeReglement->clear();
     ListeElements<TModeReglement> modes;
@@ -670,6 +672,15 @@ void TFicheSaisieFacture::initialiserAffichage()
     LibelleEtat->setText(m_edition.LibelleEtat());
     const RenduFacture &rendu = RenduDocuments();
     const bool rendre = static_cast<bool>(rendu.rendre);
+    // The viewer is made once there is something to show in it.
+    if (rendre && !Visionneuse) {
+        Visionneuse = new QPdfView(ZoneApercu);
+        Visionneuse->setObjectName(QStringLiteral("Visionneuse"));
+        Visionneuse->setPageMode(QPdfView::PageMode::MultiPage);
+        Visionneuse->setZoomMode(QPdfView::ZoomMode::FitInView);
+        Visionneuse->setDocument(m_pdf.get());
+        ZoneApercu->addWidget(Visionneuse);
+    }
     ZoneApercu->setCurrentWidget(rendre ? static_cast<QWidget *>(Visionneuse) : ApercuIndisponible);
     const auto disponible = [](QWidget *w, bool present, const QString &pourquoi) {
         w->setEnabled(present);
@@ -1295,8 +1306,6 @@ bool TFicheSaisieFacture::EnregistrerModification()
     RecupererInfos();
     if (!m_edition.EnregistrerModification())
         return false;
-    // The save dropped the empty lines: the grid shows the document as stored.
-    m_edition.Lignes().PreparerAffichage();
     const int page = Pages->currentIndex();
     afficherInfos();
     m_chargement = true;
@@ -1360,7 +1369,7 @@ bool EditeurDocumentsFenetres::Editer(TFacture &facture, const OptionsEdition &o
     std::unique_ptr<TFacture> resultat = fiche.Resultat(confirme);
     if (!resultat) {
         // The abandoned copy goes back to the caller, who drops it.
-        facture.Prendre(*fiche.Edition().CederFacture());
+        facture.Prendre(*fiche.Resultat(true));
         return false;
     }
     facture.Prendre(*resultat);

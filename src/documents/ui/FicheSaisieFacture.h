@@ -39,8 +39,9 @@ public:
 
     // Shows the document, which the window takes.
     void Ouvrir(std::unique_ptr<TFacture> facture, const OptionsEdition &options);
-    // What the caller gets back: the edited document once confirmed; after "Annuler", the
-    // document as the window last wrote it (a validation), or none.
+    // What the caller gets back: the edited document once confirmed (the window then shows
+    // nothing more); after "Annuler", the document as the window last wrote it (a
+    // validation), or none.
     std::unique_ptr<TFacture> Resultat(bool confirme);
 
     TEditionFacture &Edition() { return m_edition; }
@@ -161,7 +162,7 @@ public:
     QCheckBox *MentionAcquittee = nullptr;
     QLabel *LibelleEtat = nullptr;
     QStackedWidget *ZoneApercu = nullptr;
-    QPdfView *Visionneuse = nullptr;
+    QPdfView *Visionneuse = nullptr; // made once a renderer is installed
     QLabel *ApercuIndisponible = nullptr;
     QPushButton *BoutonPDF = nullptr;
     QPushButton *BoutonImprimer = nullptr;
@@ -212,9 +213,10 @@ private:
     bool m_modifie = false;
     bool m_chargement = false;
     bool m_fermeture = false;
-    std::unique_ptr<QPdfDocument> m_pdf;
-    std::unique_ptr<QBuffer> m_tampon;
+    // The bytes shown, the device reading them, the document read: freed in that reverse order.
     QByteArray m_octets;
+    std::unique_ptr<QBuffer> m_tampon;
+    std::unique_ptr<QPdfDocument> m_pdf;
 };
 
 // The editor as the desktop installs it: this window for every document the flows open,

@@ -177,6 +177,8 @@ private slots:
     }
     void cleanup()
     {
+        // What the windows handed over for later deletion goes now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         RenduDocuments() = RenduFacture();
         m_messages->verifierConsommes();
         m = nullptr;
