@@ -78,24 +78,28 @@ QLineEdit *montant(const QString &nom, QWidget *parent)
     return e;
 }
 
+// The first day a date field can hold stands for "no date" and shows blank.
+const QDate SansDate(1899, 12, 30);
+
 QDateEdit *date(const QString &nom, QWidget *parent)
 {
     auto *d = new QDateEdit(parent);
     d->setObjectName(nom);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setCalendarPopup(true);
+    d->setMinimumDate(SansDate);
+    d->setSpecialValueText(QStringLiteral(" "));
     return d;
 }
 
 void afficherDate(QDateEdit *champ, TDateTime d)
 {
-    if (!d.isZero())
-        champ->setDate(d.toDate());
+    champ->setDate(d.isZero() ? SansDate : d.toDate());
 }
 
 TDateTime lireDate(const QDateEdit *champ)
 {
-    return TDateTime::fromDate(champ->date());
+    return champ->date() == SansDate ? TDateTime() : TDateTime::fromDate(champ->date());
 }
 
 const QStringList &civilites()
