@@ -455,7 +455,7 @@ bool Generateur::creerDossier(const QString &chemin, QString &erreur)
     d.MontantCapital = Currency::fromUnits(15000);
     d.LibelleCapital = QStringLiteral("Capital de 15 000 €");
     d.AssujettiTVA = true;
-    d.NumTVAIntra = NumeroTVADepuisSiren(d.Siret.left(9));
+    d.NumTVAIntra = NumeroTVAIntraDepuisSiren(d.Siret.left(9));
     d.CalculTVA = 0; // works: VAT due on receipts, deposit invoices carry it
     d.PeriodeExerciceDebut = TDateTime::fromDate(QDate(m_debut.year(), 1, 1));
     d.DureeExercice = 12;
@@ -598,7 +598,7 @@ void Generateur::creerClients()
                 d.Famille = QStringLiteral("Association");
             } else {
                 d.Civilite = a.choix(FormesJuridiques, NbFormesJuridiques);
-                d.NumeroTVA = NumeroTVADepuisSiren(sirenAleatoire(a));
+                d.NumeroTVA = NumeroTVAIntraDepuisSiren(sirenAleatoire(a));
                 d.Famille = d.Nom.contains(QStringLiteral("Architecture")) ? QStringLiteral("Architecte")
                     : (d.Nom.startsWith(QStringLiteral("SCI")) || d.Nom.contains(QStringLiteral("Syndic"))
                        || d.Nom.contains(QStringLiteral("Immobilier")))
@@ -1259,12 +1259,6 @@ QString SiretDemo(quint64 graine)
 {
     Alea a(flux(graine, 5));
     return siretDepuisSiren(sirenAleatoire(a), a);
-}
-
-QString NumeroTVADepuisSiren(const QString &siren)
-{
-    const qint64 n = siren.toLongLong();
-    return QStringLiteral("FR") + deuxChiffres(static_cast<int>((12 + 3 * (n % 97)) % 97)) + siren;
 }
 
 QString CleRIB(const QString &codeBanque, const QString &codeGuichet, const QString &numCompte)

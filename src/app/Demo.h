@@ -44,7 +44,6 @@ bool CreerDossierDemo(const QString &chemin, const OptionsDemo &options, BilanDe
 // The company identifiers the generator gives, each with its check digits, exposed so
 // that they can be checked.
 QString SiretDemo(quint64 graine);
-QString NumeroTVADepuisSiren(const QString &siren);
 // A French IBAN ("FRkk" + the 23 characters of the RIB) from RIB parts whose key is right.
 QString IBANDepuisRIB(const QString &codeBanque, const QString &codeGuichet, const QString &numCompte,
                       const QString &cleRib);

@@ -2,6 +2,8 @@
 
 #include "app/Session.h"
 
+#include "common/Nombres.h"
+
 #include "company/Entreprise.h"
 #include "company/EtapesEntreprise.h"
 #include "company/ListesReference.h"
@@ -9,6 +11,7 @@
 
 void InitialiserCoeur()
 {
+    ImposerLocaleFrancaise();
     TDataMod &dm = DataMod();
     dm.DefinirEtapesEntreprise(EtapeDonneesEntreprise);
     dm.DefinirSauvegardeEntreprise([](TDataMod &d) {

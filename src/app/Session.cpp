@@ -4,6 +4,7 @@
 #include "app/Parametres.h"
 #include "common/Chemins.h"
 #include "common/Horloge.h"
+#include "common/Journal.h"
 #include "common/Messages.h"
 #include "company/CreationDossier.h"
 #include "company/Entreprise.h"
@@ -21,6 +22,9 @@ namespace {
 const QString MessageBaseIllisible = QStringLiteral(
     "Erreur la base n'a pas pu être ouverte !\r\rVérifier que la cible soit bien un fichier *.qzm et qu'il n'a pas été endommagé.");
 
+const QString MessageEchecSauvegardeAuto = QStringLiteral(
+    "Erreur lors de la sauvegarde automatique, vérifiez que vous avez les droits d'écriture sur le répertoire de votre dossier.");
+
 QString copieOuverture(const QString &fichier)
 {
     return NormaliserSeparateurs(fichier) + QStringLiteral("_");
@@ -36,6 +40,25 @@ bool estFichierSQLite(const QString &fichier)
 QDateTime maintenant()
 {
     return QDateTime(Aujourdhui(), QTime::currentTime());
+}
+
+// A copy of `fichier`. The open dossier is copied through its own connection, never
+// through another handle of its file (see TDataMod::CopierBase); any other file as a file.
+// A failure is written to the diagnostic log with its reason; the caller tells the user.
+bool copierDossier(const QString &fichier, const QString &destination)
+{
+    TDataMod &dm = DataMod();
+    QString erreur;
+    bool ok;
+    if (dm.EstConnecte() && NormaliserSeparateurs(dm.FileName) == NormaliserSeparateurs(fichier)) {
+        ok = dm.CopierBase(destination, &erreur);
+    } else {
+        ok = CopierFichier(fichier, destination);
+        erreur = QStringLiteral("La copie de « %1 » a échoué.").arg(fichier);
+    }
+    if (!ok)
+        JournalErreur(QStringLiteral("Sauvegarde"), destination + QStringLiteral("\r\n") + erreur);
+    return ok;
 }
 
 } // namespace
@@ -68,10 +91,8 @@ void SauvegardeAutomatique(const QString &fichier, TDateTime dateForce)
     const QString copie = QDir(dossier).filePath(nom);
     if (QFileInfo::exists(copie))
         return;
-    if (!QDir().mkpath(dossier) || !CopierFichier(fichier, copie))
-        MessageErreur(QStringLiteral("Erreur lors de la sauvegarde automatique, vérifiez que vous avez les droits d'écriture sur "
-                                     "le répertoire de votre dossier."),
-                      QStringLiteral("Echec de la sauvegarde auto."));
+    if (!QDir().mkpath(dossier) || !copierDossier(fichier, copie))
+        MessageErreur(MessageEchecSauvegardeAuto, QStringLiteral("Echec de la sauvegarde auto."));
 }
 
 bool Save(const QString &destination)
@@ -80,8 +101,7 @@ bool Save(const QString &destination)
     const QString cible = destination.isEmpty() ? source : destination;
     if (NormaliserSeparateurs(cible) == NormaliserSeparateurs(source))
         return QFileInfo::exists(NormaliserSeparateurs(source));
-    QFile::remove(NormaliserSeparateurs(cible));
-    return CopierFichier(source, cible);
+    return copierDossier(source, cible);
 }
 
 bool SauvegarderSous(const QString &destination)
@@ -96,9 +116,9 @@ bool SauvegarderSous(const QString &destination)
                                                "emplacement si vous souhaitez copier/sauvegarder la base."));
         return false;
     }
-    // Every statement is committed as it runs, so the file can be copied while the
-    // dossier stays open and held: no other program can slip in between.
-    if (!CopierFichier(dm.FileName, destination)) {
+    // Taken through the open connection: the dossier stays held, no other program can
+    // slip in, and every statement is committed as it runs.
+    if (!copierDossier(dm.FileName, destination)) {
         MessageErreur(QStringLiteral("L'enregistrement a échoué."), QStringLiteral("Echec de l'enregistrement"));
         return false;
     }
@@ -121,6 +141,10 @@ void CommitSave()
     const QDir dossier(DossierSauvegarde(fichier));
     const QString nom = QFileInfo(NormaliserSeparateurs(fichier)).fileName();
     if (copieSessionDuJour(fichier))
+        return;
+    // Only a copy taken at this open enters the rotation: when it could not be made
+    // (a full disk), the oldest session copy must stay.
+    if (!QFileInfo(copieOuverture(fichier)).isFile())
         return;
     if (!QDir().mkpath(dossier.path()))
         return;
@@ -165,8 +189,9 @@ void RollBackSave(const QString &fichier, const QString &messageErreur)
     dm.Deconnecter();
     QFile::remove(NormaliserSeparateurs(fichier));
     QFile::rename(copie, NormaliserSeparateurs(fichier));
-    if (dm.Connecter(fichier) && verrouille)
-        dm.VerrouillerExclusif();
+    // A dossier that another program took in between is not used without its lock.
+    if (!dm.Connecter(fichier) || (verrouille && !dm.VerrouillerExclusif()))
+        dm.Deconnecter();
 }
 
 bool ChargerDonneesInitiales(const QString &fichier)
@@ -212,8 +237,19 @@ bool ChargerDonneesInitiales(const QString &fichier)
     // The copy taken at open serves an upgrade to undo and the first session backup of
     // the day; on a large dossier it is most of the opening time, so it is skipped when
     // neither will use it.
-    if (dm.VersionBase < TDataMod::VersionCourante || !copieSessionDuJour(fichier))
-        Save(copieOuverture(fichier));
+    const bool miseAJour = dm.VersionBase < TDataMod::VersionCourante;
+    if ((miseAJour || !copieSessionDuJour(fichier)) && !Save(copieOuverture(fichier))) {
+        if (miseAJour) {
+            // Without its copy a failed upgrade could not be undone.
+            dm.Deconnecter();
+            MessageErreur(QStringLiteral("Le dossier doit être mis à jour, mais sa copie de sécurité n'a pas pu être faite : il "
+                                         "n'a pas été ouvert.\r\nVérifiez que vous avez les droits d'écriture sur le répertoire "
+                                         "de votre dossier et qu'il reste de la place sur le disque."),
+                          QStringLiteral("Echec de la sauvegarde auto."));
+            return false;
+        }
+        MessageErreur(MessageEchecSauvegardeAuto, QStringLiteral("Echec de la sauvegarde auto."));
+    }
 
     try {
         if (!dm.MiseAJourBase(false)) {

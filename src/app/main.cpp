@@ -1,8 +1,6 @@
 #include "app/ui/Application.h"
 #include "app/ui/FicheApp.h"
 
-#include <QApplication>
-
 namespace {
 
 // The ADMIN switch, written with or without a leading "-" or "/", in any case.
@@ -17,7 +15,7 @@ bool estSwitchAdmin(QString argument)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    ApplicationQuillet app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     bool admin = false;
     for (const QString &a : arguments)

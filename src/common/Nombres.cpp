@@ -92,7 +92,7 @@ Motif lireMotif(const QString &motif)
 // chiffres: the absolute value scaled by 10^decimalesMax, in decimal digits.
 QString mettreEnForme(const Motif &m, bool negatif, bool plus, QString chiffres)
 {
-    const QLocale locale;
+    const QLocale &locale = LocaleFrancaise();
     if (chiffres.size() <= m.decimalesMax)
         chiffres = chiffres.rightJustified(m.decimalesMax + 1, QChar('0'));
     QString entiers = chiffres.left(chiffres.size() - m.decimalesMax);
@@ -127,7 +127,7 @@ QString mettreEnForme(const Motif &m, bool negatif, bool plus, QString chiffres)
 QString formaterDouble(const Motif &m, long double x, bool signe)
 {
     if (!std::isfinite(x))
-        return QLocale().toString(static_cast<double>(x));
+        return LocaleFrancaise().toString(static_cast<double>(x));
     const long double echelle = std::nearbyintl(std::fabs(x) * puissanceDix(m.decimalesMax));
     QString chiffres;
     if (echelle < 18446744073709551615.0L)
@@ -144,6 +144,17 @@ QString &signeMonnaie()
 }
 
 } // namespace
+
+const QLocale &LocaleFrancaise()
+{
+    static const QLocale locale(QLocale::French, QLocale::France);
+    return locale;
+}
+
+void ImposerLocaleFrancaise()
+{
+    QLocale::setDefault(LocaleFrancaise());
+}
 
 long double Arrondi(int n, long double x)
 {
@@ -310,22 +321,16 @@ bool estEspace(QChar c)
     return c == QChar(' ') || c == QChar(0x00A0) || c == QChar(0x202F);
 }
 
-// A typed decimal number, spaces removed; with a locale grouping by spaces both
-// "," and "." mark the decimals, otherwise the locale's own separators apply.
+// A typed decimal number in the "." form: spaces removed, "," or "." as the one
+// decimal separator; empty when the text is not such a number.
 QString normaliserDecimal(QString t)
 {
     t.removeIf(estEspace);
     t.replace(QChar(0x2212), QChar('-'));
-    const QLocale locale;
-    const QString groupe = locale.groupSeparator();
-    const bool groupeEspace = groupe.size() == 1 && estEspace(groupe[0]);
-    if (!groupeEspace && groupe != locale.decimalPoint()) {
-        t.remove(groupe);
-        t.replace(locale.decimalPoint(), QStringLiteral("."));
-        if (t.contains(QChar(',')))
-            return QString();
-    }
-    return t;
+    static const QRegularExpression forme(QStringLiteral("^[-+]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)$"));
+    if (!forme.match(t).hasMatch())
+        return QString();
+    return t.replace(QChar(','), QChar('.'));
 }
 
 } // namespace
@@ -335,14 +340,10 @@ bool LireTaux(QString &texte, double *valeur)
     QString t = texte.trimmed();
     if (t.endsWith(QChar('%')))
         t.chop(1);
-    t = normaliserDecimal(t).replace(QChar(','), QChar('.'));
-    // Only plain decimal notation: "1e3", "inf" or "nan" are not typed rates.
-    static const QRegularExpression forme(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!forme.match(t).hasMatch())
-        return false;
+    t = normaliserDecimal(t);
     bool ok = false;
     const double x = t.toDouble(&ok);
-    if (!ok)
+    if (t.isEmpty() || !ok || !std::isfinite(x))
         return false;
     texte = TauxTexte(x);
     if (valeur)
@@ -367,6 +368,13 @@ bool LireMontant(QString &texte, Currency *valeur)
     if (valeur)
         *valeur = m;
     return true;
+}
+
+QString TexteNombreIncorrect(const QString &texte)
+{
+    return QStringLiteral("« %1 » n'est pas un nombre.\r\nTapez des chiffres, avec une virgule ou un point pour "
+                          "les décimales (par exemple 1 234,50).")
+        .arg(texte.trimmed());
 }
 
 QString MontantEnLettres(qint32 n)

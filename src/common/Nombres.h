@@ -3,12 +3,20 @@
 #include "common/Currency.h"
 #include "common/DateTime.h"
 
+#include <QLocale>
 #include <QString>
 
 // Rounding, display and reading of numbers, and the amount in words.
 // Every rounding here sends exact halves to the even neighbour, so that what is
-// shown is what Arrondi would store. Display formats follow the current QLocale()
-// for the decimal and thousands separators.
+// shown is what Arrondi would store. Numbers are shown and read the French way
+// (decimal comma, thousands grouped by a no-break space) whatever the system's
+// locale: Quillet is French software and its users expect 1 234,50 everywhere.
+
+// The locale of every number and date the program shows: French (France).
+const QLocale &LocaleFrancaise();
+// Makes the French locale the default one of the program, so that Qt's own widgets
+// (calendars, short dates) follow it too.
+void ImposerLocaleFrancaise();
 
 // x rounded to n decimals (n may be negative: Arrondi(-2, 1250) = 1200).
 long double Arrondi(int n, long double x);
@@ -51,12 +59,18 @@ QString DebutNumerique(const QString &texte, int debut);
 // A leading whole number becomes QuantiteTexte of it ("45 j" → "45 jours");
 // false and texte unchanged otherwise.
 bool LireQuantite(QString &texte, const QString &unite, bool pluriel, int *valeur = nullptr);
-// A number in the user's settings (a trailing "%" tolerated) becomes TauxTexte of it.
+// Typed numbers: digits grouped by spaces (any kind) if one likes, one decimal
+// separator, "," or "." (the numeric keypad's key), a leading sign. Anything else
+// (letters, exponents, "inf", a second separator, 1,234.50) is refused, never
+// read by dropping characters.
+
+// A typed number (a trailing "%" tolerated) becomes TauxTexte of it.
 bool LireTaux(QString &texte, double *valeur = nullptr);
-// Money as typed in a money box: spaces, no-break spaces and a trailing currency
-// sign are dropped; with a space-grouping locale (French) both "," and "." are
-// decimal separators. The text becomes MontantTexte of the value.
+// Money as typed in a money box (a trailing currency sign tolerated); the text
+// becomes MontantTexte of the value.
 bool LireMontant(QString &texte, Currency *valeur = nullptr);
+// What the user is told when a typed number cannot be read.
+QString TexteNombreIncorrect(const QString &texte);
 
 // French words of n, with a leading space: " Vingt et un", " Moins quatre-vingts", " Zéro".
 QString MontantEnLettres(qint32 n);

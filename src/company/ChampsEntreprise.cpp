@@ -1,6 +1,7 @@
 #include "company/ChampsEntreprise.h"
 
 #include "common/Chemins.h"
+#include "common/Nombres.h"
 #include "storage/EnregistrementJson.h"
 
 #include <QRegularExpression>
@@ -44,16 +45,6 @@ bool lireBooleen(const QString &t, bool &b)
         return true;
     }
     return false;
-}
-
-bool lireReel(QString t, double &x)
-{
-    t = t.trimmed();
-    t.remove(QChar('%')).remove(QChar(' ')).remove(QChar(0x00A0)).remove(QChar(0x202F));
-    t.replace(QChar(','), QChar('.'));
-    bool ok = false;
-    x = t.toDouble(&ok);
-    return ok;
 }
 
 bool lireDate(const QString &t, TDateTime &d)
@@ -148,13 +139,16 @@ bool DefinirChampEntreprise(E &d, const QString &nom, const QString &valeur, QSt
                 if (ok)
                     v = b;
             } else if constexpr (std::is_same_v<T, double>) {
+                // As the screen reads it: "5,5", "5.5" or "5,5 %"; never "inf", "nan" or "1e3".
                 double x = 0;
-                ok = lireReel(texte, x);
+                QString t = texte;
+                ok = LireTaux(t, &x);
                 if (ok)
                     v = x;
             } else if constexpr (std::is_same_v<T, Currency>) {
                 Currency c;
-                ok = Currency::fromString(texte, c);
+                QString t = texte;
+                ok = LireMontant(t, &c);
                 if (ok)
                     v = c;
             } else if constexpr (std::is_same_v<T, TDateTime>) {

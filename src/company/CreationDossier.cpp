@@ -32,7 +32,10 @@ bool CreerDossier(const QString &chemin, std::unique_ptr<TEntreprise> entreprise
         m->Data.Id = 0;
     for (auto &p : ListePosteComptable())
         p->Data.Id = 0;
-    EnregistrerListesParDefaut();
+    // The bank accounts entered on the creation screen belong to the company too.
+    for (auto &b : ListeBanque())
+        b->Data.Id = 0;
+    EnregistrerListesParDefaut(true);
     CreerModelesParDefaut();
     dm.Entreprise = ChargerEntreprise();
     ChargerListeTVA();

@@ -7,7 +7,9 @@
 #include "company/TextesParDefaut.h"
 #include "storage/DataMod.h"
 #include "storage/Enregistrement.h"
+#include "storage/Transaction.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 using E = RDataParamEntreprise;
@@ -175,6 +177,8 @@ arrayAssoc TEntreprise::recupererData2() const
 bool TEntreprise::Sauvegarder()
 {
     TDataMod &dm = DataMod();
+    // Both rows or neither: a caller told of a failure must find the record as it was.
+    TransactionSQL unite(dm);
     const QString cle = QStringLiteral("SQL Entreprise");
     const arrayAssoc donnees = recupererData();
     const ClauseSQL requete = Data.Id != 0
@@ -201,7 +205,7 @@ bool TEntreprise::Sauvegarder()
         JournalErreur(cle, maj.enClair() + QStringLiteral("\r\n") + e.message());
         return false;
     }
-    return true;
+    return unite.Valider();
 }
 
 int TEntreprise::RecupererDelaiDevis() const
@@ -245,4 +249,30 @@ TEntreprise &Entreprise()
     if (!e)
         e = std::make_unique<TEntreprise>();
     return *e;
+}
+
+namespace {
+
+bool estSiren(const QString &texte)
+{
+    static const QRegularExpression neufChiffres(QStringLiteral("^[0-9]{9}$"));
+    return neufChiffres.match(texte).hasMatch();
+}
+
+} // namespace
+
+QString NumeroTVAIntraDepuisSiren(const QString &siren)
+{
+    if (!estSiren(siren))
+        return QString();
+    const int cle = static_cast<int>((12 + 3 * (siren.toLongLong() % 97)) % 97);
+    return QStringLiteral("FR") + QString::number(cle).rightJustified(2, QChar('0')) + siren;
+}
+
+QString SirenDuNumeroTVAIntra(const QString &numero)
+{
+    const QString siren = numero.mid(4);
+    if (numero.size() != 13 || NumeroTVAIntraDepuisSiren(siren) != numero.toUpper())
+        return QString();
+    return siren;
 }

@@ -164,3 +164,10 @@ std::unique_ptr<TEntreprise> ChargerEntreprise();
 
 // The open dossier's company (the data module's record); a default record when none is loaded.
 TEntreprise &Entreprise();
+
+// The French VAT number of a SIREN: "FR", the two-digit key (12 + 3 × (SIREN mod 97))
+// mod 97, then the SIREN. Empty unless the SIREN is nine digits.
+QString NumeroTVAIntraDepuisSiren(const QString &siren);
+// The SIREN a French VAT number carries: "FR" + key + SIREN with the key of that
+// SIREN. Empty for any other text (a number without its key, another country's).
+QString SirenDuNumeroTVAIntra(const QString &numero);

@@ -1,9 +1,9 @@
 #include "company/ListesReference.h"
 
 #include "common/Messages.h"
+#include "common/Nombres.h"
 #include "storage/DataMod.h"
 
-#include <QLocale>
 #include <cstdlib>
 
 // --- columns -----------------------------------------------------------------
@@ -308,7 +308,7 @@ int IndexTVADefaut()
 
 QString TexteTaux(double taux)
 {
-    return QLocale().toString(taux, 'f', 2) + QChar('%');
+    return TauxTexte(taux, QStringLiteral("%"));
 }
 
 int RemplirListeTVA(ListeElements<TTVA> &elements)
@@ -419,7 +419,8 @@ bool VerifierUtilisationTVA(qint64 id)
     if (id == 0)
         return false;
     return existe(QStringLiteral("Select Id from Article where REF_TVA = ? limit 1;"), id)
-        || existe(QStringLiteral("Select Id from LIGNE_FACTURE where REF_TVA = ? limit 1;"), id);
+        || existe(QStringLiteral("Select Id from LIGNE_FACTURE where REF_TVA = ? limit 1;"), id)
+        || existe(QStringLiteral("Select Id from Client where REF_TVA = ? limit 1;"), id);
 }
 
 bool VerifierUtilisationModeReglement(qint64 id)

@@ -175,7 +175,7 @@ using ListeElements = std::vector<ElementListe<T>>;
 int RemplirListeTVA(ListeElements<TTVA> &elements);
 // Code alone, or "[Normal] 20,00%".
 QStringList LibellesTVA(bool avecTaux);
-// The rate as the lists show it: "20,00%" in the user's number format.
+// The rate as the lists show it: "20,00%".
 QString TexteTaux(double taux);
 
 // "CHQ / 30 jours / FM" per mode; returns the index of the last mode marked Defaut, or -1.
@@ -198,7 +198,7 @@ TBanque BanqueDefaut(bool avertir);
 TModeReglement *RecupererModeReglement(qint64 idModeReglement);
 // "706000-Prestation de services" per account, reloading the list when asked.
 QStringList RecupererListePosteComptableVente(bool miseajour);
-// Whether an article, else a document line, uses the rate (false for 0).
+// Whether an article, a document line or a client (its forced rate) uses the rate (false for 0).
 bool VerifierUtilisationTVA(qint64 id);
 // Whether a client, else an instalment, else a document uses the mode (false for 0).
 bool VerifierUtilisationModeReglement(qint64 id);

@@ -268,6 +268,9 @@ TFacture *TFacture::CreerFactureAcompte(TEcheance &EcheanceAcompte)
         l->Data.PrixTTC = prixTTC;
         l->Data.PrixUnitaireTTC = prixTTC;
         l->Data.Unite = devise;
+        // Its amounts as the line will be read back, so that the stored totals are what
+        // its lines give.
+        l->CalculerMontants();
         n->addLigneFacture(std::move(l));
     };
     if (!EcheancesCharges && Data.Id > 0)
@@ -346,8 +349,11 @@ public:
     UniteCycle() : m_transaction(DataMod()) {}
     ~UniteCycle()
     {
-        if (!m_fini)
+        // The counters are read once the unit is rolled back, not before.
+        if (!m_fini) {
+            m_transaction.Annuler();
             TFacture::RelireNumeros();
+        }
     }
     bool Valider()
     {
@@ -404,6 +410,41 @@ bool acompteRegle(const TFacture &f)
     return false;
 }
 
+bool reglementRemis(const TFacture &f)
+{
+    for (const ArrayEcheance *liste : {&f.EcheancesNormales, &f.EcheancesAcomptes})
+        for (const auto &e : *liste)
+            if (e->Data.REF_Bordereau != 0)
+                return true;
+    return f.EcheanceErreur && f.EcheanceErreur->Data.REF_Bordereau != 0;
+}
+
+// What the client paid on an invoice, or was paid back on a credit note, through its
+// instalments due. A deposit invoice's instalment is its deposit, which its deletion
+// gives back to the document it was asked on; a credit note's set-off against the
+// document it credits (the same multiple-settlement number on both) is undone with it.
+Currency montantRegle(const TFacture &f)
+{
+    if (f.Data.TypeFacture == TypeFactureAcompte || f.Data.TypeFacture == TypeDevis)
+        return {};
+    const bool avoir = f.Data.TypeFacture == TypeAvoir || f.Data.TypeFacture == TypeAvoirAcompte;
+    Currency regle;
+    for (const auto &e : f.EcheancesNormales) {
+        if (!e->Data.EcheanceReglee)
+            continue;
+        if (avoir && e->Data.ReglementMultiple != 0 && f.Data.REF_FactureOrigine != 0
+            && DataMod()
+                       .ValeurUnique(ClauseSQL(QStringLiteral("Select count(*) from ECHEANCE where ReglementMultiple = ? and "
+                                                              "(REF_Facture = ? or REF_FactureAcompte = ?)"),
+                                               {e->Data.ReglementMultiple, f.Data.REF_FactureOrigine, f.Data.REF_FactureOrigine}))
+                       .toInt()
+                > 0)
+            continue;
+        regle += e->Data.Montant;
+    }
+    return regle;
+}
+
 // The document's header as stored, its lines kept: after an operation that saved the
 // stored copy (a settlement), the next save must not write stale fields back.
 void relireEnTete(TFacture &f)
@@ -417,10 +458,85 @@ void relireEnTete(TFacture &f)
 
 } // namespace
 
+namespace {
+
+// The credit notes made on a document (but `sauf`), in the order they were made.
+ArrayFacture avoirsSur(const TFacture &f, qint64 sauf = 0)
+{
+    if (f.Data.Id <= 0)
+        return {};
+    return ChargerFactures(ClauseSQL(QStringLiteral("Select * from Facture where TypeFacture in (8, 16) and REF_FactureOrigine = ? "
+                                                    "and Id <> ? order by Id"),
+                                     {f.Data.Id, sauf}));
+}
+
+QString nommerAvoirs(const ArrayFacture &avoirs)
+{
+    QStringList numeros;
+    for (const auto &a : avoirs)
+        numeros << a->Data.Numero;
+    return (avoirs.size() == 1 ? QStringLiteral("l'avoir ") : QStringLiteral("les avoirs ")) + numeros.join(QStringLiteral(", "));
+}
+
+QString nommerFacture(const TFacture &f)
+{
+    return (f.Data.TypeFacture == TypeFactureAcompte ? QStringLiteral("la facture d'acompte ") : QStringLiteral("la facture ")) + f.Data.Numero;
+}
+
+QString majuscule(QString texte)
+{
+    if (!texte.isEmpty())
+        texte[0] = texte[0].toUpper();
+    return texte;
+}
+
+// What the credit notes leave to credit on a document (totals including VAT as stored:
+// a credit note carries the deposit invoices' VAT back the way the document took it off).
+Currency resteACrediter(const TFacture &f, const ArrayFacture &avoirs)
+{
+    Currency reste = f.Data.TotalHT + f.Data.TotalTVA;
+    for (const auto &a : avoirs)
+        reste += a->Data.TotalHT + a->Data.TotalTVA;
+    return reste;
+}
+
+// Credit notes together never credit more than the document: refused with a warning
+// when `avoir` (stored or not) would.
+bool creditPermis(TFacture &avoir, const TFacture &credite)
+{
+    avoir.CalculerTotal(false);
+    const ArrayFacture precedents = avoirsSur(credite, avoir.Data.Id);
+    const Currency reste = resteACrediter(credite, precedents);
+    const Currency credit = -(avoir.Data.TotalHT + avoir.Data.TotalTVA);
+    if (credite.Data.TotalHT + credite.Data.TotalTVA <= Currency() || credit <= reste)
+        return true;
+    MessageAvertissement(QStringLiteral("Avoir impossible"),
+                         QStringLiteral("Cet avoir (%1) dépasse ce qui reste à créditer sur %2 (%3)")
+                                 .arg(MontantTexte(credit), nommerFacture(credite), MontantTexte(reste))
+                             + (precedents.empty() ? QString() : QStringLiteral(" après ") + nommerAvoirs(precedents))
+                             + QStringLiteral("."));
+    return false;
+}
+
+bool crediteeEnTotalite(const TFacture &f)
+{
+    const ArrayFacture avoirs = avoirsSur(f);
+    return !avoirs.empty() && f.Data.TotalHT + f.Data.TotalTVA > Currency() && resteACrediter(f, avoirs) <= Currency();
+}
+
+} // namespace
+
 bool TFacture::Valider(bool RecuperationBase)
 {
     if (Data.Etat != EtatBrouillon)
         return false;
+    // A quote is accepted, not validated: its deposit is confirmed and nothing falls due.
+    if (Data.TypeFacture == TypeDevis)
+        return AccepterDevis();
+    // A credit note made otherwise than on its document (a duplicate) is checked here.
+    if ((Data.TypeFacture == TypeAvoir || Data.TypeFacture == TypeAvoirAcompte) && Data.REF_FactureOrigine != 0)
+        if (const auto credite = RecupererFacture(Data.REF_FactureOrigine); credite && !creditPermis(*this, *credite))
+            return false;
     if (RecuperationBase) {
         RecupererEcheances();
         RecupererLignesFacture();
@@ -493,21 +609,25 @@ bool TFacture::Supprimable(bool AvecMessages, bool VerifNumerotation)
 {
     if (!EcheancesCharges)
         RecupererEcheances();
-    if (acompteRegle(*this)) {
+    const auto refuser = [&](const QString &raison) {
         if (AvecMessages)
-            MessageAvertissement(QStringLiteral("Suppression"),
-                                 QStringLiteral("Suppression impossible. ") + recupererLibelle(true, false, true)
-                                     + QStringLiteral(" possède un acompte réglé. Veuillez dérégler l'acompte en premier lieu."));
+            MessageAvertissement(QStringLiteral("Suppression"), QStringLiteral("Suppression impossible. ") + recupererLibelle(true, false, true) + raison);
         return false;
-    }
+    };
+    if (acompteRegle(*this))
+        return refuser(QStringLiteral(" possède un acompte réglé. Veuillez dérégler l'acompte en premier lieu."));
+    // What was paid (or paid back) is not dropped with the document, nor taken out of a
+    // remittance slip or a direct-debit batch.
+    if (reglementRemis(*this))
+        return refuser(QStringLiteral(" a un règlement remis en banque (bordereau ou prélèvement)."));
+    if (const Currency regle = montantRegle(*this); !regle.isZero())
+        return refuser(QStringLiteral(" a des échéances réglées pour ") + MontantTexte(regle < Currency() ? -regle : regle)
+                       + QStringLiteral(". Veuillez les dérégler en premier lieu ou faire un avoir."));
     if (!VerifNumerotation || Data.TypeFacture == TypeDevis || Data.Etat == EtatBrouillon)
         return true;
     if (Data.Numero == DernierNumero(Data.TypeFacture))
         return true;
-    if (AvecMessages)
-        MessageAvertissement(QStringLiteral("Suppression"), QStringLiteral("Suppression impossible. ") + recupererLibelle(true, false, true)
-                                                                + QStringLiteral(" n'a pas le dernier numéro attribué."));
-    return false;
+    return refuser(QStringLiteral(" n'a pas le dernier numéro attribué."));
 }
 
 // --- quotes -----------------------------------------------------------------------------------
@@ -598,14 +718,20 @@ std::unique_ptr<TFacture> TFacture::FacturerDevis()
 
 namespace {
 
-// A quote's deposits that no invoice took over are removed with it.
+// A quote's unpaid deposits that no invoice took over are removed with it; a paid one
+// stays with its deposit invoice whatever the quote becomes, and the deposit asked is
+// then what the paid ones make.
 bool supprimerAcomptesLibres(TFacture &devis)
 {
     std::vector<TEcheance *> libres;
     for (auto &e : devis.EcheancesAcomptes)
-        if (e->Data.REF_Facture == 0)
+        if (e->Data.REF_Facture == 0 && !e->Data.EcheanceReglee)
             libres.push_back(e.get());
-    return supprimerAcomptes(devis, libres, QStringLiteral("ECHEANCE - Annuler Devis"));
+    if (!supprimerAcomptes(devis, libres, QStringLiteral("ECHEANCE - Annuler Devis")))
+        return false;
+    if (!libres.empty() && !devis.EcheancesAcomptes.empty())
+        devis.ReCalculerAcompte(true);
+    return true;
 }
 
 } // namespace
@@ -632,20 +758,15 @@ bool TFacture::AnnulerDevis(const std::vector<TFacture *> &devis)
         UniteCycle unite;
         if (d->Data.Id > 0)
             d->RecupererEcheances();
-        switch (d->Data.Etat) {
-        case EtatBrouillon:
-            if (!supprimerAcomptesLibres(*d))
-                return false;
-            d->Data.Etat = EtatAnnule;
-            break;
-        case EtatAnnule:
+        if (d->Data.Etat == EtatAnnule) {
             d->Data.Etat = EtatBrouillon;
-            break;
-        default: {
-            bool tousRegles = !d->EcheancesAcomptes.empty();
-            for (const auto &e : d->EcheancesAcomptes)
-                tousRegles = tousRegles && e->Data.EcheanceReglee;
-            if (tousRegles && d->EcheancesAcomptes.front()->Data.REF_Facture == 0) {
+        } else {
+            // Refused or cancelled: a deposit already paid may be credited; it is never
+            // dropped with the quote.
+            const auto paye = std::find_if(d->EcheancesAcomptes.begin(), d->EcheancesAcomptes.end(), [](const auto &e) {
+                return e->Data.EcheanceReglee && e->Data.REF_Facture == 0 && e->Data.REF_FactureAcompte != 0;
+            });
+            if (paye != d->EcheancesAcomptes.end()) {
                 const int r = Question(QStringLiteral("Création d'avoir"),
                                        QStringLiteral("Attention Le devis ") + d->Data.Numero
                                            + QStringLiteral(" possède un acompte qui a été réglé.\r\n\r\n"
@@ -654,16 +775,16 @@ bool TFacture::AnnulerDevis(const std::vector<TFacture *> &devis)
                 if (r == mrAnnuler)
                     return false;
                 if (r == mrOui) {
-                    auto acompte = RecupererFacture(d->EcheancesAcomptes.front()->Data.REF_FactureAcompte);
+                    auto acompte = RecupererFacture((*paye)->Data.REF_FactureAcompte);
                     if (!acompte || !NouvelleFacture(TypeAvoirAcompte, acompte.get()))
                         return false;
+                    // The deposit credited in full has left the quote.
+                    relireEnTete(*d);
                 }
-            } else if (!supprimerAcomptesLibres(*d)) {
-                return false;
             }
+            if (!supprimerAcomptesLibres(*d))
+                return false;
             d->Data.Etat = EtatAnnule;
-            break;
-        }
         }
         if (d->Data.Id > 0 && !d->LignesFactureCharges)
             d->RecupererLignesFacture();
@@ -705,12 +826,104 @@ bool TFacture::SupprimerDevis(const std::vector<TFacture *> &devis)
 
 // --- credit notes ------------------------------------------------------------------------------
 
+void TFacture::RetirerAcompte(qint64 idEcheance)
+{
+    const auto it = std::find_if(EcheancesAcomptes.begin(), EcheancesAcomptes.end(), [&](const auto &e) { return e->Data.Id == idEcheance; });
+    if (it == EcheancesAcomptes.end())
+        return;
+    const Currency montant = (*it)->Data.Montant;
+    const qint64 factureAcompte = (*it)->Data.REF_FactureAcompte;
+    EcheancesAcomptes.erase(it);
+    std::erase_if(FactureAcomptes, [&](const auto &f) { return factureAcompte != 0 && f->Data.Id == factureAcompte; });
+    Data.AcompteMontant = CalculerAcompte() - montant;
+    Data.AcompteMode = 0;
+    if (Data.AcompteMontant.isZero())
+        Data.AcompteCoche = false;
+}
+
+bool TFacture::NoterModificationApresCoup(const TFacture &avant)
+{
+    if (Data.TypeFacture != TypeFactureNormale || Data.Etat == EtatBrouillon)
+        return true;
+    CalculerTotal(false);
+    if (!AddJournalEvenement(avant, *this))
+        return false;
+    if (FichiersPDF().supprimer)
+        FichiersPDF().supprimer(*this);
+    if (FichiersPDF().generer)
+        FichiersPDF().generer(*this);
+    return true;
+}
+
+namespace {
+
+// A deposit invoice credited in full: the deposit it invoiced is no longer received for
+// the invoice or quote it was asked on, which bill the whole job again (the credit note
+// owes the refund), unless that invoice is itself credited in full. The payment stays
+// with the deposit invoice, whose instalment it is.
+bool libererAcompte(TFacture &acompte)
+{
+    acompte.RecupererEcheances();
+    for (auto &e : acompte.EcheancesNormales) {
+        if (e->Data.REF_Facture != 0) {
+            const auto facture = RecupererFacture(e->Data.REF_Facture);
+            if (facture && (facture->Data.Etat == EtatAnnule || crediteeEnTotalite(*facture)))
+                continue;
+        }
+        for (const qint64 id : {e->Data.REF_Facture, e->Data.REF_Devis}) {
+            auto porteur = id != 0 ? RecupererFacture(id) : nullptr;
+            if (!porteur)
+                continue;
+            porteur->RecupererLignesFacture();
+            porteur->RecupererEcheances();
+            porteur->CalculerTotal(true);
+            const auto avant = porteur->Clone(true);
+            porteur->RetirerAcompte(e->Data.Id);
+            porteur->CalculerTotal(true);
+            if (!porteur->Sauvegarder() || !porteur->NoterModificationApresCoup(*avant))
+                return false;
+            if (porteur->Data.TypeFacture != TypeDevis)
+                editeurDocuments().MAJFacture(*porteur, false);
+        }
+        if (e->Data.REF_Facture == 0 && e->Data.REF_Devis == 0)
+            continue;
+        e->Data.REF_Facture = 0;
+        e->Data.REF_Devis = 0;
+        if (!e->Sauvegarder())
+            return false;
+    }
+    return true;
+}
+
+// What a credit note, once set off or validated, does to the document it credits: a
+// settled document credited in full (by this credit note and those before it) is
+// cancelled, and a deposit invoice credited in full gives its deposit up.
+bool solderCredit(TFacture &credite)
+{
+    if (credite.Data.Id <= 0 || !crediteeEnTotalite(credite))
+        return true;
+    if (credite.Data.Etat == EtatRegle) {
+        credite.Data.Etat = EtatAnnule;
+        if (!credite.LignesFactureCharges)
+            credite.RecupererLignesFacture();
+        if (!credite.Sauvegarder())
+            return false;
+    }
+    return credite.Data.TypeFacture != TypeFactureAcompte || libererAcompte(credite);
+}
+
+} // namespace
+
 bool TFacture::TerminerAvoir(TFacture &fFactureRef)
 {
     UniteCycle unite;
     Data.REF_FactureOrigine = fFactureRef.Data.Id;
     if (fFactureRef.Data.Id > 0)
         fFactureRef.RecupererEcheances();
+
+    if (!creditPermis(*this, fFactureRef))
+        return false;
+
     Currency restant;
     for (const ArrayEcheance *liste : {&fFactureRef.EcheancesNormales, &fFactureRef.EcheancesAcomptes})
         for (const auto &e : *liste)
@@ -731,12 +944,15 @@ bool TFacture::TerminerAvoir(TFacture &fFactureRef)
     }
     if (annuler) {
         Data.Etat = EtatValide;
-        AnnulerEcheances(fFactureRef);
+        if (!AnnulerEcheances(fFactureRef))
+            return false;
     } else if (!Valider(true)) {
         // Refused at the numbering question: the credit note stays a draft, linked.
         if (!Sauvegarder())
             return false;
     }
+    if (!solderCredit(fFactureRef))
+        return false;
     return unite.Valider();
 }
 
@@ -745,11 +961,22 @@ std::unique_ptr<TFacture> TFacture::CreerFactureAvoir()
     const int type = Data.TypeFacture == TypeFactureAcompte ? TypeAvoirAcompte : TypeAvoir;
     if (Data.TypeFacture != TypeFactureNormale && Data.TypeFacture != TypeFactureAcompte)
         return nullptr;
+    const QString impossible = QStringLiteral("Avoir impossible");
+    // A draft owes nothing yet: validating it here would issue it with everything due.
+    if (Brouillon()) {
+        MessageAvertissement(impossible, QStringLiteral("Validez la facture avant de faire un avoir."));
+        return nullptr;
+    }
+    if (const ArrayFacture avoirs = avoirsSur(*this);
+        Data.Etat == EtatAnnule || (!avoirs.empty() && resteACrediter(*this, avoirs) <= Currency())) {
+        MessageAvertissement(impossible, avoirs.empty() ? majuscule(nommerFacture(*this)) + QStringLiteral(" est annulée.")
+                                                        : majuscule(nommerFacture(*this)) + QStringLiteral(" est déjà entièrement créditée par ")
+                                                              + nommerAvoirs(avoirs) + QStringLiteral("."));
+        return nullptr;
+    }
     UniteCycle unite;
     auto avoir = NouvelleFacture(type, this);
     if (!avoir)
-        return nullptr;
-    if (Brouillon() && !Valider(true))
         return nullptr;
     if (type == TypeAvoir) {
         avoir->CalculerTotal(false);
@@ -767,20 +994,9 @@ std::unique_ptr<TFacture> TFacture::CreerFactureAvoir()
                     if (n.toInt() == 0)
                         NouvelleFacture(TypeAvoirAcompte, acompte.get());
                 }
+                // A deposit credited in full may have left this invoice.
+                relireEnTete(*this);
             }
-        }
-    }
-    if (Data.Etat == EtatRegle) {
-        auto sansAcompte = Clone(true);
-        sansAcompte->Data.AcompteMontant = Currency();
-        sansAcompte->CalculerTotal(false);
-        avoir->CalculerTotal(false);
-        if (sansAcompte->Data.TotalTTC == -avoir->Data.TotalTTC) {
-            Data.Etat = EtatAnnule;
-            if (!LignesFactureCharges)
-                RecupererLignesFacture();
-            if (!Sauvegarder())
-                return nullptr;
         }
     }
     if (!unite.Valider())
@@ -801,6 +1017,25 @@ std::unique_ptr<TFacture> TFacture::Dupliquer()
         editeurDocuments().MAJFacture(*copie, true);
     return copie;
 }
+
+namespace {
+
+// A deposit invoice whose deposit belongs to the validated invoice `facture` goes: refused
+// when that invoice is exported, otherwise after the warning that its amounts change.
+bool confirmerSuppressionAcompte(const TFacture &facture)
+{
+    if (facture.Data.VerrouCompta) {
+        MessageAvertissement(QStringLiteral("Suppression impossible"),
+                             QStringLiteral("Suppression impossible, cette facture d'acompte fait référence à une facture comptabilisée !"));
+        return false;
+    }
+    return QuestionAvertissement(QStringLiteral("Attention"),
+                                 QStringLiteral("Attention la suppression de cette facture d'acompte va entrainer des changements sur "
+                                                "les montants d'une facture validée !\r\nEtes vous sûr de vouloir continuer ?"))
+        == mrOui;
+}
+
+} // namespace
 
 // --- deletion from the invoice list ------------------------------------------------------------
 
@@ -870,18 +1105,8 @@ bool TFacture::SupprimerDepuisListe(bool modeAdmin)
                 break;
             }
         }
-        if (factureLiee) {
-            if (factureLiee->Data.VerrouCompta) {
-                MessageAvertissement(impossible,
-                                     QStringLiteral("Suppression impossible, cette facture d'acompte fait référence à une facture comptabilisée !"));
-                return false;
-            }
-            if (QuestionAvertissement(QStringLiteral("Attention"),
-                                      QStringLiteral("Attention la suppression de cette facture d'acompte va entrainer des changements sur "
-                                                     "les montants d'une facture validée !\r\nEtes vous sûr de vouloir continuer ?"))
-                != mrOui)
-                return false;
-        }
+        if (factureLiee && !confirmerSuppressionAcompte(*factureLiee))
+            return false;
     }
     if (Question(QStringLiteral("Suppression"), QStringLiteral("Etes-vous sûr de vouloir supprimer la ligne sélectionnée ?")) != mrOui)
         return false;
@@ -918,7 +1143,6 @@ bool TFacture::SupprimerDepuisListe(bool modeAdmin)
         factureLiee->RecupererEcheances();
         factureLiee->CalculerTotal(true);
         factureAvant = factureLiee->Clone(true);
-        factureAvant->CalculerTotal(false);
         std::vector<qint64> retires;
         for (auto &e : EcheancesNormales) {
             if (e->Data.REF_Facture != factureLiee->Data.Id)
@@ -931,15 +1155,9 @@ bool TFacture::SupprimerDepuisListe(bool modeAdmin)
             }
             retires.push_back(e->Data.Id);
             editeurDocuments().RetirerEcheance(e->Data.Id);
-            RDataFacture &d = factureLiee->Data;
-            d.AcompteMontant -= e->Data.Montant;
-            if (d.AcompteMontant.isZero())
-                d.AcompteCoche = false;
+            factureLiee->RetirerAcompte(e->Data.Id);
         }
-        const auto retire = [&](const auto &e) { return std::find(retires.begin(), retires.end(), e->Data.Id) != retires.end(); };
-        std::erase_if(EcheancesNormales, retire);
-        std::erase_if(factureLiee->EcheancesAcomptes, retire);
-        std::erase_if(factureLiee->FactureAcomptes, [&](const auto &f) { return f->Data.Id == Data.Id; });
+        std::erase_if(EcheancesNormales, [&](const auto &e) { return std::find(retires.begin(), retires.end(), e->Data.Id) != retires.end(); });
         factureLiee->CalculerTotal(true);
         if (!factureLiee->Sauvegarder())
             return false;
@@ -948,19 +1166,32 @@ bool TFacture::SupprimerDepuisListe(bool modeAdmin)
     const qint64 id = Data.Id;
     if (!AddJournalEvenementSuppression(*this) || !Supprimer(true))
         return false;
-    if (factureLiee) {
-        factureLiee->CalculerTotal(false);
-        if (!AddJournalEvenement(*factureAvant, *factureLiee))
-            return false;
-    }
+    if (factureLiee && !factureLiee->NoterModificationApresCoup(*factureAvant))
+        return false;
     if (!unite.Valider())
         return false;
     editeurDocuments().RetirerFacture(id);
-    if (factureLiee) {
-        if (FichiersPDF().supprimer)
-            FichiersPDF().supprimer(*factureLiee);
-        if (FichiersPDF().generer)
-            FichiersPDF().generer(*factureLiee);
-    }
     return true;
+}
+
+bool TFacture::SupprimerApresDereglement(const TFacture &porteur)
+{
+    const QString impossible = QStringLiteral("Suppression impossible");
+    // A credit note names it: deleting it would orphan the credit note and give its
+    // number to the next invoice.
+    if (const ArrayFacture avoirs = avoirsSur(*this); !avoirs.empty()) {
+        MessageErreurApp(majuscule(nommerAvoirs(avoirs)) + (avoirs.size() == 1 ? QStringLiteral(" porte") : QStringLiteral(" portent"))
+                         + QStringLiteral(" sur la facture d'acompte ") + Data.Numero
+                         + QStringLiteral(" : elle ne peut pas être supprimée, l'acompte reste réglé."));
+        return false;
+    }
+    if (Data.VerrouCompta) {
+        MessageAvertissement(impossible, QStringLiteral("Impossible de supprimer la facture d'acompte ") + Data.Numero
+                                             + QStringLiteral(", elle a été envoyée en compta : l'acompte reste réglé."));
+        return false;
+    }
+    // The same warning as its deletion from the invoice list.
+    if (porteur.Data.TypeFacture == TypeFactureNormale && porteur.Data.Etat != EtatBrouillon && !confirmerSuppressionAcompte(porteur))
+        return false;
+    return AddJournalEvenementSuppression(*this) && Supprimer(false);
 }

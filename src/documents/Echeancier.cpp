@@ -18,14 +18,6 @@
 
 namespace {
 
-Currency somme(const ArrayEcheance &liste)
-{
-    Currency total;
-    for (const auto &e : liste)
-        total += e->Data.Montant;
-    return total;
-}
-
 std::vector<TEcheance *> nonReglees(const ArrayEcheance &liste)
 {
     std::vector<TEcheance *> ouvertes;
@@ -90,7 +82,7 @@ TDateTime TFacture::DateEcheanceParDefaut() const
 
 void TFacture::AjusterEcheances(ArrayEcheance &ListeEcheance, Currency MontantTotal, int TypeEcheance)
 {
-    const Currency d = MontantTotal - somme(ListeEcheance);
+    const Currency d = MontantTotal - SommeMontants(ListeEcheance);
     if (d.isZero())
         return;
     const std::vector<TEcheance *> ouvertes = nonReglees(ListeEcheance);
@@ -124,7 +116,7 @@ void TFacture::Verifier()
     if (EcheancesActives()) {
         // A closing instalment absorbs every later change of the total.
         if (EcheanceErreur)
-            EcheanceErreur->Data.Montant = Data.NetAPayer - somme(EcheancesNormales);
+            EcheanceErreur->Data.Montant = Data.NetAPayer - SommeMontants(EcheancesNormales);
         else
             AjusterEcheances(EcheancesNormales, Data.NetAPayer, EcheanceNormale);
     } else if ((Data.TypeFacture == TypeDevis || Data.TypeFacture == TypeFactureNormale) && EcheancesAcomptes.empty()
@@ -134,7 +126,7 @@ void TFacture::Verifier()
 
     if (EcheancesAcomptes.empty())
         return;
-    Currency d = somme(EcheancesAcomptes) - CalculerAcompte();
+    Currency d = SommeMontants(EcheancesAcomptes) - CalculerAcompte();
     if (d.isZero())
         return;
     // The share is taken once; whole units except on the last unsettled deposit, and
@@ -185,83 +177,79 @@ TEcheance *TFacture::CreerEcheanceAcompte(bool voir)
     return acompte;
 }
 
-void TFacture::AnnulerEcheances(TFacture &fFactureRef)
+bool TFacture::AnnulerEcheances(TFacture &fFactureRef)
 {
     if (!fFactureRef.EcheancesCharges)
         fFactureRef.RecupererEcheances();
     const int numero = DataMod().RecupererNouveauNumReglementMultiple();
     CalculerTotal(false);
     const Currency aImputer = -Data.NetAPayer;
-    Currency impute;
+
+    // Every settlement below is made on the documents held here and written by their two
+    // saves at the end: a settlement that saved its own copy of a document would have that
+    // copy's schedule check add the part split off a second time.
+    const auto regler = [&](TEcheance &e) {
+        const int avant = e.Data.ReglementMultiple;
+        e.Data.ReglementMultiple = numero;
+        if (e.Regler(true, false, false, TDateTime()))
+            return true;
+        e.Data.ReglementMultiple = avant;
+        return false;
+    };
+    // The part of `e` beyond `garde` stays due in a new instalment appended to the list;
+    // `e` keeps `garde` and is settled.
+    const auto scinder = [&](ArrayEcheance &liste, TEcheance &e, Currency garde) {
+        auto reste = e.Clone();
+        reste->Data.Id = 0;
+        reste->Data.Montant = e.Data.Montant - garde;
+        e.Data.Montant = garde;
+        if (!regler(e)) {
+            e.Data.Montant += reste->Data.Montant;
+            return false;
+        }
+        liste.push_back(std::move(reste));
+        return true;
+    };
 
     // The credited document's instalments, last first: those that fit are settled whole,
     // the first one that does not is split and its settled part closes the walk.
+    Currency impute;
     const auto imputer = [&](ArrayEcheance &liste) {
-        for (int i = static_cast<int>(liste.size()) - 1; i >= 0; --i) {
+        for (int i = static_cast<int>(liste.size()) - 1; i >= 0 && impute < aImputer; --i) {
             TEcheance &e = *liste[static_cast<size_t>(i)];
             if (e.Data.EcheanceReglee)
                 continue;
             if (impute + e.Data.Montant <= aImputer) {
-                const int avant = e.Data.ReglementMultiple;
-                e.Data.ReglementMultiple = numero;
-                if (e.Regler(true, true, false, TDateTime()))
+                if (regler(e))
                     impute += e.Data.Montant;
-                else
-                    e.Data.ReglementMultiple = avant;
                 continue;
             }
-            if (impute < aImputer) {
-                auto reste = e.Clone();
-                reste->Data.Id = 0;
-                reste->Data.Montant = e.Data.Montant - (aImputer - impute);
-                const Currency partReglee = aImputer - impute;
-                e.Data.Montant = partReglee;
-                e.Data.ReglementMultiple = numero;
-                if (e.Regler(true, false, false, TDateTime())) {
-                    impute += partReglee;
-                    liste.push_back(std::move(reste));
-                } else {
-                    e.Data.Montant += reste->Data.Montant;
-                    e.Data.ReglementMultiple = 0;
-                }
-            }
+            const Currency part = aImputer - impute;
+            if (scinder(liste, e, part))
+                impute += part;
             return;
         }
     };
     imputer(fFactureRef.EcheancesAcomptes);
     imputer(fFactureRef.EcheancesNormales);
 
-    // This credit note's own instalments take the same number for what was set off.
+    // This credit note's own instalments take the same number for what was set off, the
+    // same way (their amounts are negative).
     GenererEcheancesNormales();
-    Sauvegarder(); // the instalments get their rows before they are settled one by one
     for (int i = static_cast<int>(EcheancesNormales.size()) - 1; i >= 0 && !impute.isZero(); --i) {
         TEcheance &e = *EcheancesNormales[static_cast<size_t>(i)];
         if (e.Data.EcheanceReglee)
             continue;
         if (impute >= -e.Data.Montant) {
-            e.Data.ReglementMultiple = numero;
-            if (e.Regler(true, true, false, TDateTime()))
+            if (regler(e))
                 impute += e.Data.Montant;
-            else
-                e.Data.ReglementMultiple = 0;
             continue;
         }
-        auto reste = e.Clone();
-        reste->Data.Id = 0;
-        reste->Data.Montant = e.Data.Montant + impute;
-        e.Data.Montant = -impute;
-        e.Data.ReglementMultiple = numero;
-        if (e.Regler(true, true, false, TDateTime())) {
+        if (scinder(EcheancesNormales, e, -impute))
             impute = Currency();
-            EcheancesNormales.push_back(std::move(reste));
-        } else {
-            e.Data.Montant += reste->Data.Montant;
-            e.Data.ReglementMultiple = 0;
-        }
         break;
     }
-    fFactureRef.Sauvegarder();
-    Sauvegarder();
+    return fFactureRef.Sauvegarder() && Sauvegarder();
 }
 
 bool TFacture::AcomptesReglees() const
@@ -347,7 +335,7 @@ int TFacture::AjusterEcheancesInitiales(TDateTime ancienneDateValidite)
 
 Currency TFacture::ResteARepartir() const
 {
-    return Data.NetAPayer - somme(EcheancesNormales);
+    return Data.NetAPayer - SommeMontants(EcheancesNormales);
 }
 
 void TFacture::RetirerEcheance(TEcheance *e)
@@ -428,7 +416,7 @@ bool TFacture::ReechelonnerEcheances(ArrayEcheance nouvelles)
         else
             remplacees.push_back(e.get());
     }
-    if (garde + somme(nouvelles) != Data.NetAPayer)
+    if (garde + SommeMontants(nouvelles) != Data.NetAPayer)
         return false;
     for (TEcheance *e : remplacees)
         RetirerEcheance(e);

@@ -261,7 +261,9 @@ public:
     // taken, the deposit question when deposits are unpaid, then the document completed
     // (state 2, a settled one stays 4; instalments due generated; saved). False when not
     // a draft, refused at the numbering question or not saved; true after Cancel at the
-    // deposit question, which leaves the document a draft and unsaved.
+    // deposit question, which leaves the document a draft and unsaved. A quote in progress
+    // is accepted instead (AccepterDevis); a credit note is refused when the credit notes
+    // on its document would together credit more than the document.
     bool Valider(bool RecuperationBase);
     // Whether the document may be deleted: no settled deposit, and with VerifNumerotation
     // a validated document must hold its counter's last number. Refusals are told with
@@ -279,20 +281,37 @@ public:
     static bool AnnulerDevis(const std::vector<TFacture *> &devis);
     // Deleting quotes from the quote list, after the "Suppression" question.
     static bool SupprimerDevis(const std::vector<TFacture *> &devis);
-    // A credit note on this invoice or deposit invoice (through the editor): a draft is
-    // validated, paid deposits may be credited too, a settled document credited in full is
-    // cancelled. The saved credit note, or none.
+    // A credit note on this validated invoice or deposit invoice (through the editor); paid
+    // deposits may be credited too. Refused, with a warning, on a draft and on a document
+    // already cancelled or credited in full (the credit notes named). The saved credit
+    // note, or none.
     std::unique_ptr<TFacture> CreerFactureAvoir();
     // Run on a credit note just confirmed in the editor, against the document it credits:
-    // the remaining instalments are set off after the question, or the credit note is
-    // validated. False when a save failed.
+    // refused when the credit notes together would credit more than the document; the
+    // remaining instalments are set off after the question, or the credit note is
+    // validated; a settled document credited in full is then cancelled, and a deposit
+    // invoice credited in full no longer counts as received for its invoice or quote.
+    // False when refused or a save failed.
     bool TerminerAvoir(TFacture &fFactureRef);
+    // The deposit instalment no longer counts on this invoice or quote: it leaves the
+    // deposit lists with its deposit invoice, and the deposit asked is lowered by it.
+    // Nothing is saved.
+    void RetirerAcompte(qint64 idEcheance);
+    // A validated invoice changed after the fact (from `avant`, a copy taken with its
+    // totals computed): the journal records both states and its file is made again.
+    // Nothing to do for any other document.
+    bool NoterModificationApresCoup(const TFacture &avant);
     // A copy through the editor: quotes, invoices and credit notes on an invoice; any
     // other type is refused with a warning.
     std::unique_ptr<TFacture> Dupliquer();
     // The deletion from the invoice list, with each of its refusals and questions; quotes
     // go through SupprimerDevis. True when the document was deleted.
     bool SupprimerDepuisListe(bool modeAdmin);
+    // This deposit invoice goes because its deposit, asked on `porteur`, is unsettled:
+    // refused while a credit note refers to it or once exported, with the warning of a
+    // deletion from the list when it changes a validated invoice; journalled, then deleted
+    // (its instalment kept). False when refused or not deleted.
+    bool SupprimerApresDereglement(const TFacture &porteur);
 
     // --- schedules --------------------------------------------------------------
     // Links an instalment to this document before it is saved: the document's reference
@@ -314,8 +333,8 @@ public:
     // instalments list shows it.
     TEcheance *CreerEcheanceAcompte(bool voir);
     // Sets this credit note off against the credited document's unsettled instalments
-    // under one multiple-settlement number, then saves both.
-    void AnnulerEcheances(TFacture &fFactureRef);
+    // under one multiple-settlement number, then saves both (false when a save failed).
+    bool AnnulerEcheances(TFacture &fFactureRef);
     // At least one deposit instalment, all settled.
     bool AcomptesReglees() const;
     bool AuMoins1AcompteReglee() const;

@@ -156,9 +156,7 @@ Currency TFacture::CalculerAcompteTVA()
 
 Currency TFacture::ReCalculerAcompte(bool MiseAJour)
 {
-    Currency somme;
-    for (const auto &e : EcheancesAcomptes)
-        somme += e->Data.Montant;
+    const Currency somme = SommeMontants(EcheancesAcomptes);
     if (MiseAJour) {
         Data.AcompteMontant = somme;
         Data.AcompteMode = 0;

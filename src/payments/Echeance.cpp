@@ -65,6 +65,14 @@ QString TEcheance::LibelleType() const
     return Data.VerrouCompta && !libelle.isEmpty() ? libelle + QStringLiteral(" [C]") : libelle;
 }
 
+Currency SommeMontants(const ArrayEcheance &liste)
+{
+    Currency total;
+    for (const auto &e : liste)
+        total += e->Data.Montant;
+    return total;
+}
+
 ArrayEcheance ChargerEcheances(const ClauseSQL &requete)
 {
     return TEcheance::Charger(requete);

@@ -65,6 +65,9 @@ public:
 
 using ArrayEcheance = std::vector<std::unique_ptr<TEcheance>>;
 
+// The total of the instalments' amounts.
+Currency SommeMontants(const ArrayEcheance &liste);
+
 // Every instalment query returns all ECHEANCE columns; this runs one.
 ArrayEcheance ChargerEcheances(const ClauseSQL &requete);
 

@@ -12,9 +12,40 @@ PartiesIdentifiant DecouperIdentifiant(const QString &texte)
     return p;
 }
 
+namespace {
+
+constexpr qsizetype LongueurRIB = 23;
+
+// A 23-character RIB without separators: 5 + 5 + 11 + 2 characters.
+PartiesIdentifiant partiesRIBColle(const QString &rib)
+{
+    PartiesIdentifiant p;
+    p.partie[0] = rib.mid(0, 5);
+    p.partie[1] = rib.mid(5, 5);
+    p.partie[2] = rib.mid(10, 11);
+    p.partie[3] = rib.mid(21, 2);
+    return p;
+}
+
+bool estRIBColle(const QString &rib)
+{
+    return !rib.contains(QChar('-')) && rib.size() == LongueurRIB;
+}
+
+} // namespace
+
 void DecouperRIB(const QString &rib, QString &codeBanque, QString &codeGuichet, QString &numCompte, QString &cleRib)
 {
-    const PartiesIdentifiant p = DecouperIdentifiant(rib);
+    PartiesIdentifiant p;
+    if (estRIBColle(rib)) {
+        p = partiesRIBColle(rib);
+    } else {
+        const QStringList morceaux = rib.split(QChar('-'));
+        for (qsizetype i = 0; i < morceaux.size() && i < 3; ++i)
+            p.partie[i] = morceaux[i];
+        if (morceaux.size() > 3)
+            p.partie[3] = morceaux.mid(3).join(QChar('-'));
+    }
     codeBanque = p.partie[0];
     codeGuichet = p.partie[1];
     numCompte = p.partie[2];
@@ -23,19 +54,47 @@ void DecouperRIB(const QString &rib, QString &codeBanque, QString &codeGuichet, 
 
 void DecouperIBAN(const QString &iban, QString &debut, QString &reste)
 {
-    const PartiesIdentifiant p = DecouperIdentifiant(iban);
-    debut = p.partie[0];
-    reste = p.partie[1];
+    const qsizetype tiret = iban.indexOf(QChar('-'));
+    if (tiret < 0) {
+        debut = iban.left(4);
+        reste = iban.mid(4);
+    } else {
+        debut = iban.left(tiret);
+        reste = iban.mid(tiret + 1);
+    }
 }
 
 QString JoindreRIB(const QString &codeBanque, const QString &codeGuichet, const QString &numCompte, const QString &cleRib)
 {
+    if (codeBanque.isEmpty() && codeGuichet.isEmpty() && numCompte.isEmpty() && cleRib.isEmpty())
+        return QString();
     return QStringList{codeBanque, codeGuichet, numCompte, cleRib}.join(QChar('-'));
 }
 
 QString JoindreIBAN(const QString &debut, const QString &reste)
 {
+    if (debut.isEmpty() && reste.isEmpty())
+        return QString();
     return debut + QChar('-') + reste;
+}
+
+QString RecomposerRIB(const QString &stocke, const QString &codeBanque, const QString &codeGuichet,
+                      const QString &numCompte, const QString &cleRib)
+{
+    QString b, g, c, k;
+    DecouperRIB(stocke, b, g, c, k);
+    if (b == codeBanque && g == codeGuichet && c == numCompte && k == cleRib)
+        return stocke;
+    return JoindreRIB(codeBanque, codeGuichet, numCompte, cleRib);
+}
+
+QString RecomposerIBAN(const QString &stocke, const QString &debut, const QString &reste)
+{
+    QString d, r;
+    DecouperIBAN(stocke, d, r);
+    if (d == debut && r == reste)
+        return stocke;
+    return JoindreIBAN(debut, reste);
 }
 
 QString RIBSansSeparateur(const QString &codeBanque, const QString &codeGuichet, const QString &numCompte,
@@ -96,15 +155,7 @@ std::optional<qint64> numeroCompte(const QString &compte)
 
 bool ControlerRIB(const QString &rib)
 {
-    PartiesIdentifiant p;
-    if (!rib.contains(QChar('-')) && rib.size() == 23) {
-        p.partie[0] = rib.mid(0, 5);
-        p.partie[1] = rib.mid(5, 5);
-        p.partie[2] = rib.mid(10, 11);
-        p.partie[3] = rib.mid(21, 2);
-    } else {
-        p = DecouperIdentifiant(rib);
-    }
+    const PartiesIdentifiant p = estRIBColle(rib) ? partiesRIBColle(rib) : DecouperIdentifiant(rib);
     for (const QString &partie : p.partie)
         if (partie.isEmpty())
             return false;

@@ -13,13 +13,27 @@ struct PartiesIdentifiant
 };
 PartiesIdentifiant DecouperIdentifiant(const QString &texte);
 
-// Bank code, branch code, account number and key of a stored RIB (emptied first).
+// The boxes of a window show a stored text whole, split so that joining the boxes
+// gives it back:
+
+// Bank code, branch code, account number and key of a stored RIB (emptied first):
+// cut at the first three "-" (the key keeps whatever follows), or, without "-", a
+// 23-character RIB read as 5 + 5 + 11 + 2 characters as the key check reads it;
+// any other text without "-" is all bank code.
 void DecouperRIB(const QString &rib, QString &codeBanque, QString &codeGuichet, QString &numCompte, QString &cleRib);
-// Country-and-check part and national account part of a stored IBAN (emptied first).
+// Country-and-check part and national account part of a stored IBAN (emptied first):
+// cut at the first "-", or, without "-", its first four characters and the rest.
 void DecouperIBAN(const QString &iban, QString &debut, QString &reste);
 
+// The parts joined by "-"; nothing when every part is empty.
 QString JoindreRIB(const QString &codeBanque, const QString &codeGuichet, const QString &numCompte, const QString &cleRib);
 QString JoindreIBAN(const QString &debut, const QString &reste);
+// What a window stores from its boxes: the stored text itself while the boxes
+// still show it as DecouperRIB / DecouperIBAN split it (a RIB kept without "-"
+// stays so), the joined boxes otherwise.
+QString RecomposerRIB(const QString &stocke, const QString &codeBanque, const QString &codeGuichet,
+                      const QString &numCompte, const QString &cleRib);
+QString RecomposerIBAN(const QString &stocke, const QString &debut, const QString &reste);
 // The four RIB parts without separators, as the national part of an IBAN.
 QString RIBSansSeparateur(const QString &codeBanque, const QString &codeGuichet, const QString &numCompte,
                           const QString &cleRib);

@@ -103,6 +103,8 @@ bool TEcheance::Regler(bool Etat, bool Sauvergarde, bool MiseAJour, TDateTime Da
     }
 
     TransactionSQL transaction(DataMod());
+    // A deposit invoice deleted below changes a validated invoice: the journal records it.
+    std::unique_ptr<TFacture> avantSuppression;
     if (!Etat) {
         if (Data.REF_Bordereau != 0
             && Question(QStringLiteral("Bordereau/Prélèvement"),
@@ -119,7 +121,8 @@ bool TEcheance::Regler(bool Etat, bool Sauvergarde, bool MiseAJour, TDateTime Da
                                                     "générée, impossible de supprimer"));
                     return refuser();
                 }
-                if (!(*it)->Supprimer(false))
+                avantSuppression = document->Clone(true);
+                if (!(*it)->SupprimerApresDereglement(*document))
                     return refuser();
                 acomptes.erase(it);
             }
@@ -148,7 +151,7 @@ bool TEcheance::Regler(bool Etat, bool Sauvergarde, bool MiseAJour, TDateTime Da
         remplacerCopies(*document, *this);
         if (!document->Sauvegarder())
             return refuser();
-        if (!Sauvegarder()) {
+        if (!Sauvegarder() || (avantSuppression && !document->NoterModificationApresCoup(*avantSuppression))) {
             transaction.Annuler();
             MessageErreurApp(QStringLiteral("Le règlement n'a pas pu être enregistré ; le dossier est resté tel qu'il était.\r\n"
                                             "Le détail de l'erreur est écrit dans le fichier Debug.txt."));

@@ -664,13 +664,13 @@ bool TPDFPrinter::DessinerTableauSuite(TTableauPDF &Tableau, int &posx, int &pos
             NouvellePage(true);
             posy = y = Fy;
             deplace = true;
-        } else if (i == premiereDonnee && (suite || b > FHauteur - FMarge)) {
+        } else if (i == premiereDonnee && (suite || h > limite - FMarge)) {
             // Too tall even for a fresh page: drawn once, cut at the bottom limit, rather
-            // than sent on from page to page.
+            // than sent on from page to page, and told. A first row that a new page can
+            // hold goes there whole, with the rest, as any other row.
             Tableau.CopierLigne(i, page);
             rogner = true;
-            if (suite)
-                MessageErreurApp(MessageDepassement());
+            MessageErreurApp(MessageDepassement());
         } else {
             if (EnTete && reste.NbLignes() == 0 && i > 0)
                 Tableau.CopierLigne(0, reste);

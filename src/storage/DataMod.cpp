@@ -7,13 +7,17 @@
 #include "storage/ErreurSQL.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTemporaryFile>
 #include <QThread>
 #include <atomic>
+#include <filesystem>
+#include <sqlite3.h>
 
 namespace {
 
@@ -144,6 +148,70 @@ int TDataMod::LireVersionBase()
     } catch (const ErreurSQL &) {
         return -1;
     }
+}
+
+bool TDataMod::CopierBase(const QString &destination, QString *erreur)
+{
+    const auto echec = [erreur](const QString &raison) {
+        if (erreur)
+            *erreur = raison;
+        return false;
+    };
+    if (!EstConnecte())
+        return echec(QStringLiteral("Aucun dossier n'est ouvert."));
+    const QVariant poignee = Connexion().driver()->handle();
+    sqlite3 *source = poignee.isValid() && qstrcmp(poignee.typeName(), "sqlite3*") == 0
+        ? *static_cast<sqlite3 *const *>(poignee.constData())
+        : nullptr;
+    // The backup calls go to the library this program links: it must be the driver's own.
+    QString versionPilote;
+    try {
+        versionPilote = ValeurUnique("select sqlite_version();").toString();
+    } catch (const ErreurSQL &e) {
+        return echec(e.message());
+    }
+    if (!source || versionPilote != QString::fromLatin1(sqlite3_libversion()))
+        return echec(QStringLiteral("Le pilote SQLite de Qt n'utilise pas la bibliothèque SQLite du programme (%1, %2).")
+                         .arg(versionPilote, QString::fromLatin1(sqlite3_libversion())));
+    // Inside a unit of work the copy would take changes not yet written.
+    if (!sqlite3_get_autocommit(source))
+        return echec(QStringLiteral("Une opération est en cours sur le dossier."));
+
+    const QString cible = NormaliserSeparateurs(destination);
+    const QFileInfo infoCible(cible);
+    if (infoCible.isDir())
+        return echec(QStringLiteral("« %1 » est un dossier.").arg(cible));
+    // Written beside the destination under another name, then renamed over it.
+    QTemporaryFile temporaire(infoCible.absoluteDir().filePath(infoCible.fileName() + QStringLiteral(".XXXXXX")));
+    if (!temporaire.open())
+        return echec(QStringLiteral("Impossible d'écrire dans « %1 » : %2").arg(infoCible.absolutePath(), temporaire.errorString()));
+    temporaire.close();
+    const QString nomTemporaire = temporaire.fileName();
+
+    sqlite3 *copie = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(nomTemporaire).constData(), &copie, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        if (sqlite3_backup *sauvegarde = sqlite3_backup_init(copie, "main", source, "main")) {
+            rc = sqlite3_backup_step(sauvegarde, -1);
+            const int fin = sqlite3_backup_finish(sauvegarde);
+            rc = rc == SQLITE_DONE ? fin : rc;
+        } else {
+            rc = sqlite3_errcode(copie);
+        }
+    }
+    const QString raison = rc == SQLITE_OK ? QString() : QString::fromUtf8(copie ? sqlite3_errmsg(copie) : sqlite3_errstr(rc));
+    sqlite3_close(copie);
+    if (rc != SQLITE_OK)
+        return echec(QStringLiteral("La copie de « %1 » a échoué : %2").arg(FileName, raison));
+
+    QFile::setPermissions(nomTemporaire, QFileInfo(NormaliserSeparateurs(FileName)).permissions());
+    std::error_code code;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(nomTemporaire).toStdString()),
+                            std::filesystem::path(QFile::encodeName(cible).toStdString()), code);
+    if (code)
+        return echec(QStringLiteral("Impossible d'écrire « %1 » : %2").arg(cible, QString::fromLocal8Bit(code.message())));
+    temporaire.setAutoRemove(false); // it is the copy now
+    return true;
 }
 
 QSqlQuery TDataMod::OuvrirRequete(const ClauseSQL &requete)

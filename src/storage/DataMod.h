@@ -37,6 +37,12 @@ public:
     bool VerrouillerExclusif(QString *erreur = nullptr);
     // Reads VERSION_DB into VersionBase; -1 when the table cannot be read.
     int LireVersionBase();
+    // Copies the open dossier to `destination` through this connection (SQLite's online
+    // backup). The dossier file is never opened by another handle: on Linux, closing any
+    // handle of a file drops every lock the process holds on it, and the dossier would be
+    // left open to other programs. The copy appears whole or not at all, with the
+    // dossier's permissions. False, and the reason, when it cannot be made.
+    bool CopierBase(const QString &destination, QString *erreur = nullptr);
 
     // --- running statements ----------------------------------------------
     // Runs a query once; raises ErreurSQL on failure.

@@ -78,14 +78,16 @@ private slots:
         const QString chemin = fichierVersion33(dir, QStringLiteral("Casse.qzm"));
         // A column that a later step will try to add again.
         QCOMPARE(Sqlite3(chemin, QStringLiteral("alter table CLIENT add column SepaDate DATETIME; select 1;")), QStringLiteral("1"));
-        const QByteArray avant = empreinte(chemin);
+        // Compared row by row: the copy put back is SQLite's own, with its header counters renumbered.
+        const QString avant = Sqlite3(chemin, QStringLiteral(".dump"));
         const ResultatCli r = cli({QStringLiteral("upgrade"), chemin});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.erreurs.contains(QStringLiteral("Une erreur est survenue durant la mise à jour de la base. Veuillez contacter votre administrateur.")),
                  qPrintable(r.erreurs));
         QVERIFY(r.erreurs.contains(QStringLiteral("Détail :")));
-        QCOMPARE(empreinte(chemin), avant);
+        QCOMPARE(Sqlite3(chemin, QStringLiteral(".dump")), avant);
         QCOMPARE(Sqlite3(chemin, QStringLiteral("select VERSION_BASE from VERSION_DB;")), QStringLiteral("33"));
+        QVERIFY(!QFile::exists(chemin + QStringLiteral("_")));
     }
 
     void erreursUsage_data()

@@ -82,21 +82,22 @@ private slots:
     void supprimer_data()
     {
         QTest::addColumn<QString>("usage");
-        QTest::addColumn<bool>("oui");
+        QTest::addColumn<QString>("reponse");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("lignesCategorie");
-        QTest::newRow("libre") << "" << false << 0 << "" << "0";
-        QTest::newRow("facture non exportée") << "facture" << false << 1 << "il est présent dans 1 facture(s) non passée(s) en compta." << "0";
-        QTest::newRow("facture exportée") << "exportee" << false << 0 << "" << "0";
-        QTest::newRow("catégorie gardée") << "categorie" << false << 0 << "présent dans 1 catégorie(s)" << "1";
-        QTest::newRow("catégorie supprimée avec --yes") << "categorie" << true << 0 << "présent dans 1 catégorie(s)" << "0";
+        QTest::newRow("libre") << "" << "" << 0 << "" << "0";
+        QTest::newRow("facture non exportée") << "facture" << "" << 1 << "il est présent dans 1 facture(s) non passée(s) en compta." << "0";
+        QTest::newRow("facture exportée") << "exportee" << "" << 0 << "" << "0";
+        QTest::newRow("catégorie gardée avec --no") << "categorie" << "--no" << 0 << "présent dans 1 catégorie(s)" << "1";
+        QTest::newRow("catégorie supprimée avec --yes") << "categorie" << "--yes" << 0 << "présent dans 1 catégorie(s)" << "0";
+        QTest::newRow("catégorie sans réponse") << "categorie" << "" << 3 << "question sans réponse" << "1";
     }
 
     void supprimer()
     {
         QFETCH(QString, usage);
-        QFETCH(bool, oui);
+        QFETCH(QString, reponse);
         QFETCH(int, code);
         QFETCH(QString, message);
         QFETCH(QString, lignesCategorie);
@@ -116,8 +117,8 @@ private slots:
             Sqlite3(m_chemin, QStringLiteral("insert into LIGNE_FACTURE (REF_Article, TypeLigne, REF_Groupe, REF_Facture) values (%1, 0, 0, 0);").arg(id));
 
         QStringList arguments{QStringLiteral("article"), QStringLiteral("delete"), m_chemin, article};
-        if (oui)
-            arguments.prepend(QStringLiteral("--yes"));
+        if (!reponse.isEmpty())
+            arguments.prepend(reponse);
         const ResultatCli r = cli(arguments);
         QCOMPARE(r.code, code);
         QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));

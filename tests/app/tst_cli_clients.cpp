@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(dupont.value(QStringLiteral("ModeReglement")).toString(), QStringLiteral("VIR"));
         QCOMPARE(dupont.value(QStringLiteral("TauxRemise")).toDouble(), 5.0);
         QCOMPARE(dupont.value(QStringLiteral("SepaDate")).toString(), QStringLiteral("2026-01-15"));
-        QCOMPARE(dupont.value(QStringLiteral("CompteComptable")).toString(), QString());
+        QCOMPARE(dupont.value(QStringLiteral("CompteComptable")).toString(), QStringLiteral("411DUPON"));
 
         r = cli({QStringLiteral("--json"), QStringLiteral("client"), QStringLiteral("show"), m_chemin, QStringLiteral("Z1")});
         QCOMPARE(QJsonDocument::fromJson(r.sortie.toUtf8()).object().value(QStringLiteral("Memo")).toString(),
@@ -59,6 +59,33 @@ private slots:
         QVERIFY(r.erreurs.contains(QStringLiteral("possède une ou plusieurs facture(s)")));
         QCOMPARE(cli({QStringLiteral("client"), QStringLiteral("delete"), m_chemin, QStringLiteral("C00002")}).code, 0);
         QCOMPARE(cli({QStringLiteral("client"), QStringLiteral("show"), m_chemin, QStringLiteral("C00002")}).code, 2);
+    }
+
+    // A client added without a ledger account gets the one the company's rule gives, as
+    // in the client card; a given one is kept.
+    void compteComptable_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QByteArray>("entree");
+        QTest::addColumn<QString>("compte");
+        QTest::newRow("compte commun") << "0" << QByteArray(R"({"Nom": "Alpha", "CodeClient": "A1"})") << "411000";
+        QTest::newRow("par code") << "1" << QByteArray(R"({"Nom": "Beta", "CodeClient": "B1"})") << "411B1";
+        QTest::newRow("par nom") << "2" << QByteArray(R"({"Nom": "Gâteaux Léa", "CodeClient": "G1"})") << "411GATEA";
+        QTest::newRow("donné") << "1" << QByteArray(R"({"Nom": "Delta", "CodeClient": "D1", "CompteComptable": "411SPECIAL"})")
+                               << "411SPECIAL";
+    }
+
+    void compteComptable()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QByteArray, entree);
+        QFETCH(QString, compte);
+        QCOMPARE(cli({QStringLiteral("company"), QStringLiteral("set"), m_chemin, QStringLiteral("ModePosteComptableClient=") + mode}).code, 0);
+        ResultatCli r = cli({QStringLiteral("client"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")}, entree);
+        QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+        const QString code = QJsonDocument::fromJson(entree).object().value(QStringLiteral("CodeClient")).toString();
+        r = cli({QStringLiteral("--json"), QStringLiteral("client"), QStringLiteral("show"), m_chemin, code});
+        QCOMPARE(r.json().value(QStringLiteral("CompteComptable")).toString(), compte);
     }
 
     void refus_data()

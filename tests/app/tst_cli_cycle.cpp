@@ -1,6 +1,7 @@
 #include "CliDeTest.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -153,7 +154,9 @@ private slots:
         QCOMPARE(avoir.value(QStringLiteral("TypeFacture")).toInt(), 8);
         QCOMPARE(avoir.value(QStringLiteral("Reference")).toString(), QStringLiteral("Avoir sur la facture n° F00002."));
         QCOMPARE(montrer(QStringLiteral("AV00002")).value(QStringLiteral("TypeFacture")).toInt(), 16);
-        QCOMPARE(etat(QStringLiteral("F00002")), 4);
+        // Both are settled (the invoice by the set-off) and credited in full: cancelled.
+        QCOMPARE(etat(QStringLiteral("F00002")), 8);
+        QCOMPARE(etat(QStringLiteral("F00001")), 8);
     }
 
     // A settled invoice credited in full is cancelled; deleting the credit note gives it back.
@@ -198,6 +201,59 @@ private slots:
             QVERIFY2(r.code == 0, qPrintable(r.erreurs));
             QCOMPARE(etat(QStringLiteral("D00001")), etats[i]);
         }
+    }
+
+    // Money kept right through the command line: what is refused (exit 1, with the reason
+    // on stderr) and what a quote's validation does; the document's state afterwards.
+    void argent_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QStringList>("preparation"); // commands, "@" for the dossier
+        QTest::addColumn<QString>("commande");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<int>("etat");
+        const QByteArray facture = R"({"TypeFacture": 2, "CodeClient": "C00001", "Lignes": [{"Libelle": "A", "PrixUnitaire": 100, "TauxTVA": 20}]})";
+        QTest::newRow("avoir sur un brouillon")
+            << facture << QStringList() << "document credit-note @ BR00001" << 1
+            << "[Avoir impossible] Validez la facture avant de faire un avoir." << "BR00001" << 1;
+        QTest::newRow("second avoir sur une facture annulée")
+            << facture << QStringList{"document validate @ BR00001", "--yes document credit-note @ F00001"}
+            << "--yes document credit-note @ F00001" << 1
+            << "[Avoir impossible] La facture F00001 est déjà entièrement créditée par l'avoir AV00001." << "F00001" << 8;
+        QTest::newRow("validation d'un devis")
+            << QByteArray(R"({"TypeFacture": 1, "CodeClient": "C00001", "AcompteMontant": 30, "Lignes": [{"Libelle": "A", "PrixUnitaire": 100, "TauxTVA": 20}]})")
+            << QStringList() << "document validate @ D00001" << 0 << QString() << "D00001" << 2;
+    }
+
+    void argent()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QStringList, preparation);
+        QFETCH(QString, commande);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QFETCH(QString, numero);
+        QFETCH(int, etat);
+        const auto lancer = [&](const QString &c) {
+            QStringList arguments = c.split(QChar(' '));
+            arguments.replaceInStrings(QRegularExpression(QStringLiteral("^@$")), m_chemin);
+            return cli(arguments);
+        };
+        QVERIFY(!ajouter(json).isEmpty());
+        for (const QString &c : preparation) {
+            const Resultat r = lancer(c);
+            QVERIFY2(r.code == 0, qPrintable(c + QStringLiteral(" : ") + r.erreurs));
+        }
+        const Resultat r = lancer(commande);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));
+        const QJsonObject d = montrer(numero);
+        QCOMPARE(d.value(QStringLiteral("Etat")).toInt(), etat);
+        // An accepted quote has no instalment falling due.
+        if (d.value(QStringLiteral("TypeFacture")).toInt() == 1)
+            QVERIFY(d.value(QStringLiteral("Echeances")).toObject().value(QStringLiteral("Normales")).toArray().isEmpty());
     }
 
     void dupliquer()

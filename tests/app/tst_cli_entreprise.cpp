@@ -41,7 +41,8 @@ private slots:
         QJsonObject o = json(r);
         QCOMPARE(o.value(QStringLiteral("RaisonSociale")).toString(), QStringLiteral("L'Atelier du Bois"));
         QCOMPARE(o.value(QStringLiteral("Siret")).toString(), QStringLiteral("12345678900012"));
-        QCOMPARE(o.value(QStringLiteral("NumTVAIntra")).toString(), QStringLiteral("FR123456789"));
+        // The VAT number follows the SIREN with its key: (12 + 3 × (123456789 mod 97)) mod 97 = 32.
+        QCOMPARE(o.value(QStringLiteral("NumTVAIntra")).toString(), QStringLiteral("FR32123456789"));
         QCOMPARE(o.value(QStringLiteral("Devise")).toString(), QStringLiteral("€"));
         QCOMPARE(o.value(QStringLiteral("AssujettiTVA")).toBool(), true);
         QCOMPARE(o.value(QStringLiteral("LongeurMaxPosteComptableClient")).toInt(), 8);
@@ -92,6 +93,12 @@ private slots:
         QTest::newRow("longueur hors liste") << QStringList{"company", "set", "@", "LongeurMaxPosteComptableClient=9"} << "valeur refusée";
         QTest::newRow("booléen illisible") << QStringList{"company", "set", "@", "GestionMarge=peut-être"} << "valeur refusée";
         QTest::newRow("date illisible") << QStringList{"company", "set", "@", "PeriodeExerciceDebut=31/02/2026"} << "valeur refusée";
+        QTest::newRow("taux infini") << QStringList{"company", "set", "@", "TauxEscompte=inf"} << "valeur refusée";
+        QTest::newRow("taux nan") << QStringList{"company", "set", "@", "TauxPenalite=nan"} << "valeur refusée";
+        QTest::newRow("taux à exposant") << QStringList{"company", "set", "@", "MargeDefaut=1e3"} << "valeur refusée";
+        QTest::newRow("taux à l'anglaise") << QStringList{"company", "set", "@", "AcompteDefaut=1,234.5"} << "valeur refusée";
+        QTest::newRow("montant à exposant") << QStringList{"company", "set", "@", "MontantCapital=1e3"} << "valeur refusée";
+        QTest::newRow("montant infini") << QStringList{"company", "set", "@", "MontantCapital=inf"} << "valeur refusée";
         QTest::newRow("type de numéro") << QStringList{"numero", "@", "--next", "3"} << "type inconnu";
         QTest::newRow("création sur un fichier existant") << QStringList{"create", "@", "--raison-sociale", "X"} << "existe déjà";
         QTest::newRow("option inconnue") << QStringList{"create", "@2", "--raison", "X"} << "option inconnue";
@@ -113,6 +120,38 @@ private slots:
         QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));
         QCOMPARE(cli({QStringLiteral("--json"), QStringLiteral("company"), QStringLiteral("show"), chemin}).sortie, avant);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Y.qzm"))));
+    }
+
+    void localeDuSysteme_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("en_US") << "en_US.UTF-8";
+        QTest::newRow("de_DE") << "de_DE.UTF-8";
+        QTest::newRow("C") << "C";
+        QTest::newRow("fr_FR") << "fr_FR.UTF-8";
+    }
+
+    // Whatever the system's locale, numbers are read and shown the French way.
+    void localeDuSysteme()
+    {
+        QFETCH(QString, locale);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *variable : {"LC_ALL", "LC_NUMERIC", "LANG"})
+            env.insert(QString::fromLatin1(variable), locale);
+        const auto lancer = [&](const QStringList &arguments) {
+            return Lancer(QStringLiteral(QUILLET_CLI), arguments, {}, env);
+        };
+        QTemporaryDir dir;
+        const QString chemin = dir.filePath(QStringLiteral("X.qzm"));
+        QCOMPARE(lancer({QStringLiteral("create"), chemin, QStringLiteral("--raison-sociale"), QStringLiteral("X")}).code, 0);
+        const ResultatCli r = lancer({QStringLiteral("company"), QStringLiteral("set"), chemin, QStringLiteral("TauxEscompte=5,5"),
+                                      QStringLiteral("TauxPenalite=2.25"), QStringLiteral("MontantCapital=1 290,50")});
+        QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+        const QJsonObject o = lancer({QStringLiteral("--json"), QStringLiteral("company"), QStringLiteral("show"), chemin}).json();
+        QCOMPARE(o.value(QStringLiteral("TauxEscompte")).toDouble(), 5.5);
+        QCOMPARE(o.value(QStringLiteral("TauxPenalite")).toDouble(), 2.25);
+        QCOMPARE(o.value(QStringLiteral("MontantCapital")).toDouble(), 1290.5);
+        QVERIFY(lancer({QStringLiteral("lists"), chemin}).sortie.contains(QStringLiteral("20,00%  Normal")));
     }
 
     void dossierAncienRefuse()

@@ -1,4 +1,5 @@
 #include "CliDeTest.h"
+#include "CoherenceDeTest.h"
 #include "Fixtures.h"
 
 #include "app/Demo.h"
@@ -125,12 +126,7 @@ private slots:
             f->CalculerTotal(true);
             const QByteArray quoi = (stocke.Numero + QStringLiteral(" (type %1, état %2)").arg(stocke.TypeFacture).arg(stocke.Etat)).toUtf8();
             QVERIFY2(!f->LignesFacture.empty(), quoi.constData());
-            // A deposit invoice's line is written with its unrounded share of the base and
-            // read back rounded to the cent: its gross total agrees to the cent.
-            if (stocke.TypeFacture == TypeFactureAcompte)
-                QVERIFY2(qAbs(f->Data.TotalBrut.raw() - stocke.TotalBrut.raw()) <= 50, quoi.constData());
-            else
-                QVERIFY2(f->Data.TotalBrut == stocke.TotalBrut, quoi.constData());
+            QVERIFY2(f->Data.TotalBrut == stocke.TotalBrut, quoi.constData());
             QVERIFY2(f->Data.TotalHT == stocke.TotalHT, quoi.constData());
             QVERIFY2(f->Data.TotalTVA == stocke.TotalTVA, quoi.constData());
             QVERIFY2(f->Data.RemiseArticle == stocke.RemiseArticle, quoi.constData());
@@ -155,6 +151,8 @@ private slots:
             }
         }
         QVERIFY(soldees > 50);
+        // The whole dossier holds together as the program checks it.
+        QVERIFY_DOSSIER_COHERENT();
 
         // Numbers without gaps in each family, the counters at the last one.
         const RDataParamEntreprise &e = Entreprise().Data;
@@ -194,7 +192,7 @@ private slots:
         QCOMPARE(e.Siret.size(), 14);
         QVERIFY(LuhnValide(e.Siret));
         QVERIFY(LuhnValide(e.Siret.left(9)));
-        QCOMPARE(e.NumTVAIntra, NumeroTVADepuisSiren(e.Siret.left(9)));
+        QCOMPARE(e.NumTVAIntra, NumeroTVAIntraDepuisSiren(e.Siret.left(9)));
         QVERIFY(ControlerRIB(e.RIB));
         QVERIFY(IBANValide(e.IBAN));
         QCOMPARE(ListeBanque().size(), size_t(1));
@@ -218,7 +216,7 @@ private slots:
         }
         QVERIFY(IBANValide(QStringLiteral("FR14 2004 1010 0505 0001 3M02 606")));
         QVERIFY(!IBANValide(QStringLiteral("FR15 2004 1010 0505 0001 3M02 606")));
-        QCOMPARE(NumeroTVADepuisSiren(QStringLiteral("404833048")), QStringLiteral("FR83404833048"));
+        QCOMPARE(NumeroTVAIntraDepuisSiren(QStringLiteral("404833048")), QStringLiteral("FR83404833048"));
         QVERIFY(LuhnValide(QStringLiteral("73282932000074")));
         QVERIFY(!LuhnValide(QStringLiteral("73282932000075")));
         for (quint64 graine : {0ULL, 1ULL, 2ULL, 99ULL}) {

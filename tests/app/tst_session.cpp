@@ -1,3 +1,4 @@
+#include "CliDeTest.h"
 #include "Fixtures.h"
 
 #include "app/Initialisation.h"
@@ -23,6 +24,13 @@ QByteArray empreinte(const QString &fichier)
     QFile f(fichier);
     f.open(QIODevice::ReadOnly);
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// What a dossier holds, row by row: copies are compared by this, as SQLite's own copy
+// renumbers the header counters of the file it writes.
+QString contenu(const QString &fichier)
+{
+    return Sqlite3(fichier, QStringLiteral(".dump"));
 }
 
 QStringList sauvegardes(const QString &dossier)
@@ -105,10 +113,10 @@ private slots:
         QTemporaryDir dir;
         const QString chemin = dossierFerme(dir);
         MessagesDeTest m;
-        QByteArray avantDerniere;
+        QString avantDerniere;
         for (int jour = 1; jour <= 6; ++jour) {
             DefinirAujourdhui(QDate(2026, 3, jour));
-            avantDerniere = empreinte(chemin);
+            avantDerniere = contenu(chemin);
             QVERIFY(OuvrirDossier(chemin, aucunMotDePasse, false));
             QVERIFY(!QFile::exists(chemin + QStringLiteral("_")));
             Entreprise().Data.Tel = QString::number(jour); // each day leaves its mark
@@ -126,10 +134,52 @@ private slots:
         QVERIFY(!QFile::exists(chemin + QStringLiteral("_")));
         FermerDossier();
         QCOMPARE(sauvegardes(dir.path()), attendu);
-        QCOMPARE(empreinte(dir.filePath(QStringLiteral("Sauvegarde/Garage Martin.qzm1"))), avantDerniere);
+        QCOMPARE(contenu(dir.filePath(QStringLiteral("Sauvegarde/Garage Martin.qzm1"))), avantDerniere);
         DefinirAujourdhui(QDate(2026, 3, 7));
         QVERIFY(OuvrirDossier(chemin, aucunMotDePasse, false));
         QVERIFY(!QFile::exists(chemin + QStringLiteral("_")));
+    }
+
+    // The copy at open cannot be made (a full disk; here a folder in its way): the session
+    // copies are not rotated, so the oldest stays, and an upgrade that could not be undone
+    // is not run.
+    void copieOuvertureImpossible()
+    {
+        QTemporaryDir dir;
+        const QString chemin = dossierFerme(dir);
+        MessagesDeTest m;
+        for (int jour = 1; jour <= 5; ++jour) {
+            DefinirAujourdhui(QDate(2026, 3, jour));
+            QVERIFY(OuvrirDossier(chemin, aucunMotDePasse, false));
+            Entreprise().Data.Tel = QString::number(jour);
+            QVERIFY(Entreprise().Sauvegarder());
+            FermerDossier();
+        }
+        const QStringList avant = sauvegardes(dir.path());
+        const QString plusAncienne = dir.filePath(QStringLiteral("Sauvegarde/Garage Martin.qzm5"));
+        const QString contenuPlusAncienne = contenu(plusAncienne);
+        QVERIFY(QDir().mkpath(chemin + QStringLiteral("_")));
+        DefinirAujourdhui(QDate(2026, 3, 6));
+        m->attendre(mrOk, QStringLiteral("Erreur lors de la sauvegarde automatique"));
+        QVERIFY(OuvrirDossier(chemin, aucunMotDePasse, false));
+        m.verifierConsommes();
+        QCOMPARE(m->affichees().last().titre, TitreApplication() + QStringLiteral(" [Echec de la sauvegarde auto.]"));
+        FermerDossier();
+        QCOMPARE(sauvegardes(dir.path()), avant);
+        QCOMPARE(contenu(plusAncienne), contenuPlusAncienne);
+        QFile journal(dir.filePath(QStringLiteral("Debug.txt")));
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        QVERIFY(journal.readAll().contains("#####Sauvegarde#####"));
+
+        const QString ancien = dir.filePath(QStringLiteral("Ancien.qzm"));
+        QVERIFY(DataMod().CreerBaseDossier(ancien));
+        DataMod().Deconnecter();
+        QVERIFY(QDir().mkpath(ancien + QStringLiteral("_")));
+        m->attendre(mrOk, QStringLiteral("Le dossier doit être mis à jour, mais sa copie de sécurité n'a pas pu être faite"));
+        QVERIFY(!OuvrirDossier(ancien, aucunMotDePasse, false));
+        m.verifierConsommes();
+        QVERIFY(!DataMod().EstConnecte());
+        QCOMPARE(Sqlite3(ancien, QStringLiteral("select VERSION_BASE from VERSION_DB;")), QStringLiteral("33"));
     }
 
     void compactageAuVingtEtUnieme()
@@ -233,7 +283,7 @@ private slots:
             DataMod().ExecuterDirect("alter table CLIENT add column SepaDate DATETIME;");
             DataMod().Deconnecter();
         }
-        const QByteArray avant = empreinte(chemin);
+        const QString avant = contenu(chemin);
         MessagesDeTest m;
         m->attendre(mrOk, QStringLiteral("Une erreur est survenue durant la mise à jour de la base."));
         m->attendre(mrOk, QStringLiteral("La mise à jour a été annulée."));
@@ -241,7 +291,7 @@ private slots:
         m.verifierConsommes();
         QCOMPARE(m->affichees().last().titre, QStringLiteral("Erreur lors de la mise à jour"));
         QVERIFY(!DataMod().EstConnecte());
-        QCOMPARE(empreinte(chemin), avant);
+        QCOMPARE(contenu(chemin), avant);
         QVERIFY(!QFile::exists(chemin + QStringLiteral("_")));
     }
 
@@ -356,15 +406,88 @@ private slots:
 
         const QString copie = dir.filePath(QStringLiteral("copie/Garage.qzm"));
         QDir().mkpath(QFileInfo(copie).absolutePath());
+        Entreprise().Data.Tel = QStringLiteral("01 02 03 04 05");
+        QVERIFY(Entreprise().Sauvegarder());
         QVERIFY(SauvegarderSous(copie));
         QVERIFY(DataMod().EstConnecte());
         QCOMPARE(DataMod().FileName, chemin);
-        QCOMPARE(empreinte(copie), empreinte(chemin));
         QCOMPARE(DataMod().LireVersionBase(), 88);
+        QCOMPARE(QFileInfo(copie).permissions(), QFileInfo(chemin).permissions());
+        // A second copy onto the first replaces it.
+        Entreprise().Data.Tel = QStringLiteral("09 08 07 06 05");
+        QVERIFY(Entreprise().Sauvegarder());
+        QVERIFY(SauvegarderSous(copie));
+        FermerDossier();
+        QCOMPARE(contenu(copie), contenu(chemin));
+        QCOMPARE(Sqlite3(copie, QStringLiteral("select Tel from ENTREPRISE;")), QStringLiteral("09 08 07 06 05"));
+        QCOMPARE(QDir(QFileInfo(copie).absolutePath()).entryList(QDir::Files), QStringList{"Garage.qzm"});
+        QVERIFY(OuvrirDossier(chemin, aucunMotDePasse, false));
 
         m->attendre(mrOk, QStringLiteral("L'enregistrement a échoué."));
         QVERIFY(!SauvegarderSous(dir.filePath(QStringLiteral("absent/x.qzm"))));
         QVERIFY(DataMod().EstConnecte());
+    }
+
+    // Every copy of the open dossier is taken through its own connection: closing another
+    // handle of the file would drop the lock, and a second program could then write into it.
+    void verrouGardeApresCopie_data()
+    {
+        QTest::addColumn<QString>("etape");
+        QTest::newRow("première ouverture du jour") << "ouverture";
+        QTest::newRow("création") << "création";
+        QTest::newRow("ouverture avec mise à jour") << "mise à jour";
+        QTest::newRow("Sauvegarder sous") << "sauvegarder sous";
+        QTest::newRow("backup") << "backup";
+    }
+
+    void verrouGardeApresCopie()
+    {
+        QFETCH(QString, etape);
+        QTemporaryDir dir;
+        MessagesDeTest m;
+        QString chemin;
+        QStringList attendues;
+        if (etape == QLatin1String("création")) {
+            InitialisationBase();
+            DataMod().Entreprise = std::make_unique<TEntreprise>();
+            Entreprise().Data.RaisonSociale = QStringLiteral("Garage Martin");
+            chemin = dir.filePath(QStringLiteral("Garage Martin.qzm"));
+            QVERIFY(CreerEtOuvrirDossier(chemin, aucunMotDePasse));
+            attendues << QStringLiteral("Garage Martin - 202639.qzm_") << QStringLiteral("Garage Martin - mars 2026.qzm_")
+                      << QStringLiteral("Garage Martin.qzm1");
+        } else if (etape == QLatin1String("mise à jour")) {
+            chemin = dir.filePath(QStringLiteral("Ancien.qzm"));
+            QVERIFY(DataMod().CreerBaseDossier(chemin));
+            DataMod().Deconnecter();
+            QVERIFY(OuvrirDossier(chemin, aucunMotDePasse, false));
+            QCOMPARE(DataMod().VersionBase, 88);
+            attendues << QStringLiteral("Ancien - 202639.qzm_") << QStringLiteral("Ancien - mars 2026.qzm_")
+                      << QStringLiteral("Ancien.qzm1");
+        } else {
+            chemin = dossierFerme(dir);
+            if (etape == QLatin1String("backup")) {
+                // As the command line opens a dossier: connection and lock only.
+                QVERIFY(DataMod().Connecter(chemin));
+                QVERIFY(DataMod().VerrouillerExclusif());
+            } else {
+                QVERIFY(OuvrirDossier(chemin, aucunMotDePasse, false));
+                attendues << QStringLiteral("Garage Martin - mars 2026.qzm_") << QStringLiteral("Garage Martin.qzm1");
+            }
+            if (etape != QLatin1String("ouverture")) {
+                QVERIFY(SauvegarderSous(dir.filePath(QStringLiteral("Copie.qzm"))));
+                QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Copie.qzm"))));
+            }
+        }
+        QCOMPARE(sauvegardes(dir.path()), attendues);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        const ResultatCli r = Lancer(QStringLiteral(QUILLET_CLI), {QStringLiteral("open-check"), chemin}, {}, env);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.erreurs.contains(QStringLiteral("déjà en cours d'utilisation")), qPrintable(r.erreurs));
+        // Still ours, and still working.
+        QVERIFY(DataMod().EstConnecte());
+        QCOMPARE(DataMod().LireVersionBase(), 88);
     }
 
 private:

@@ -1,6 +1,9 @@
+#include "Fixtures.h"
+
 #include "common/Nombres.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -149,17 +152,48 @@ private slots:
         QCOMPARE(MontantDeviseDecimales(M("12"), true), fr("+12,00 CHF"));
     }
 
-    // Separators come from the locale, not from the code.
-    void formatsSelonLocale()
+    void localeParDefaut_data() { LignesLocales(); }
+
+    // Whatever locale the program runs under, numbers are shown and read the French way.
+    void localeParDefaut()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        const QString texte = MontantTexte(M("-1234567.5"));
-        const QString taux = TauxTexte(5.5, "%");
-        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-        QCOMPARE(texte, QStringLiteral("-1,234,567.50"));
-        QCOMPARE(taux, QStringLiteral("5.50%"));
-        QVERIFY(QLocale().groupSeparator() != QStringLiteral(","));
-        QVERIFY(MontantTexte(M("1234")).contains(QLocale().groupSeparator()));
+        QFETCH(QLocale, locale);
+        const QString groupe = LocaleFrancaise().groupSeparator();
+        QLocale::setDefault(locale);
+        auto retour = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); });
+
+        QCOMPARE(MontantTexte(M("1290")), QStringLiteral("1") + groupe + QStringLiteral("290,00"));
+        QCOMPARE(MontantTexte(M("-1234567.5")),
+                 QStringLiteral("-1") + groupe + QStringLiteral("234") + groupe + QStringLiteral("567,50"));
+        QCOMPARE(TauxTexte(5.5, QStringLiteral("%")), QStringLiteral("5,50%"));
+        QCOMPARE(NombreCompact(123456), QStringLiteral("123,5K"));
+        QCOMPARE(DateTexte(TDateTime::fromDate(QDate(2014, 3, 5))), QStringLiteral("05/03/2014"));
+
+        struct Lecture
+        {
+            const char *texte;
+            bool lu;
+            qint64 brut;
+        };
+        // The decimal comma and the numeric keypad's point; nothing else is guessed at.
+        const Lecture lectures[] = {{"12,5", true, 125000},     {"12.5", true, 125000},   {"1 290,50", true, 12905000},
+                                    {"1,234.50", false, 0},     {"1.234,50", false, 0},   {"12a", false, 0},
+                                    {"1e3", false, 0},          {"inf", false, 0},        {"nan", false, 0}};
+        for (const Lecture &l : lectures) {
+            QString texte = QString::fromLatin1(l.texte);
+            Currency m;
+            QVERIFY2(LireMontant(texte, &m) == l.lu, l.texte);
+            if (l.lu)
+                QCOMPARE(m.raw(), l.brut);
+            texte = QString::fromLatin1(l.texte);
+            double taux = 0;
+            QVERIFY2(LireTaux(texte, &taux) == l.lu, l.texte);
+            if (l.lu)
+                QCOMPARE(Currency::fromDouble(taux).raw(), l.brut);
+        }
+        QString taux = QStringLiteral("5,5");
+        QVERIFY(LireTaux(taux));
+        QCOMPARE(taux, QStringLiteral("5,50"));
     }
 
     void quantiteTexte_data()

@@ -537,10 +537,12 @@ private slots:
         QVERIFY(d.valide());
         DataMod().ExecuterDirect("insert into Article (CodeArticle, REF_TVA) values ('A1', 5);");
         DataMod().ExecuterDirect("insert into LIGNE_FACTURE (REF_Article, REF_TVA) values (1, 7);");
+        DataMod().ExecuterDirect("insert into Client (CodeClient, REF_TVA) values ('C1', 9);"); // a forced rate
         QVERIFY(!VerifierUtilisationTVA(0));
         QVERIFY(VerifierUtilisationTVA(5));
         QVERIFY(VerifierUtilisationTVA(7));
         QVERIFY(!VerifierUtilisationTVA(8));
+        QVERIFY(VerifierUtilisationTVA(9));
 
         DataMod().ExecuterDirect("insert into Client (CodeClient, REF_ModeReglement) values ('C1', 2);");
         DataMod().ExecuterDirect("insert into ECHEANCE (REF_ModeReglement) values (3);");

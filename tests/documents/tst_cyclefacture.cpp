@@ -1,3 +1,4 @@
+#include "DocumentsDeTest.h"
 #include "Fixtures.h"
 
 #include "common/Horloge.h"
@@ -10,103 +11,9 @@
 
 #include <QTest>
 
+using namespace DocumentsDeTest;
+
 namespace {
-
-Currency M(const char *texte)
-{
-    Currency c;
-    Currency::fromString(QString::fromLatin1(texte), c);
-    return c;
-}
-
-std::unique_ptr<TLigneFacture> ligne(const QString &libelle, double prix, double quantite = 1)
-{
-    auto l = TLigneFacture::Creer(LigneLibre);
-    l->Data.Libelle = libelle;
-    l->Data.Quantite = quantite;
-    l->Data.PrixUnitaire = Currency::fromDouble(prix);
-    l->CalculerMontants();
-    return l;
-}
-
-std::unique_ptr<TFacture> relire(qint64 id)
-{
-    auto f = RecupererFacture(id);
-    if (!f)
-        return nullptr;
-    f->RecupererLignesFacture();
-    f->RecupererEcheances();
-    f->CalculerTotal(false);
-    return f;
-}
-
-// A stored new document of the type: one line of `prix` excluding VAT at 20 %, and a
-// deposit amount when asked.
-std::unique_ptr<TFacture> brouillon(int type, double prix = 100, double acompte = 0)
-{
-    auto f = std::make_unique<TFacture>();
-    f->Initialiser(type, nullptr);
-    f->Data.Nom = QStringLiteral("Durand");
-    f->Data.AcompteMode = 0;
-    f->Data.AcompteMontant = Currency::fromDouble(acompte);
-    f->Data.AcompteCoche = acompte != 0;
-    f->addLigneFacture(ligne(QStringLiteral("Prestation"), prix));
-    if (!f->Sauvegarder())
-        return nullptr;
-    return relire(f->Data.Id);
-}
-
-// A validated document (no deposit, so no question).
-std::unique_ptr<TFacture> valide(int type, double prix = 100)
-{
-    auto f = brouillon(type, prix);
-    if (!f || !f->Valider(true))
-        return nullptr;
-    return relire(f->Data.Id);
-}
-
-// Every instalment due of the document settled, as the outstanding list does it.
-void reglerTout(qint64 id)
-{
-    auto f = relire(id);
-    for (auto &e : f->EcheancesNormales)
-        if (!e->Data.EcheanceReglee)
-            QVERIFY(e->Regler(true, true, false, TDateTime()));
-}
-
-int etat(qint64 id)
-{
-    return RecupererFacture(id)->Data.Etat;
-}
-
-int compte(const QString &sql)
-{
-    return DataMod().ValeurUnique(ClauseSQL(sql)).toInt();
-}
-
-// The editor, as the tests drive it: records what it was asked to open and confirms
-// (saving the document), or abandons.
-class EditeurDeTest : public EditeurDocuments
-{
-public:
-    bool confirmer = true;
-    bool confirmerAcceptation = true;
-    bool reglerAcompte = true;
-    QList<int> typesOuverts;
-    QList<Currency> montantsAcceptation;
-
-    bool Editer(TFacture &facture, const OptionsEdition &options) override
-    {
-        typesOuverts << facture.Data.TypeFacture;
-        return confirmer && EditeurDocuments::Editer(facture, options);
-    }
-    bool ConfirmerAcceptationDevis(Currency montant, bool &regler) override
-    {
-        montantsAcceptation << montant;
-        regler = reglerAcompte;
-        return confirmerAcceptation;
-    }
-};
 
 // Scenarios of the state table: how the document under test is made.
 enum Depart {
@@ -188,18 +95,14 @@ private slots:
 
     void init()
     {
-        m_dossier = std::make_unique<DossierCompletDeTest>();
-        QVERIFY(m_dossier->valide());
-        m_precedentEditeur = installerEditeurDocuments(std::make_unique<EditeurDeTest>());
-        m_messages = std::make_unique<MessagesDeTest>();
-        m = &**m_messages;
+        m_cycle = std::make_unique<CycleDeTest>();
+        QVERIFY(m_cycle->dossier.valide());
+        m = &*m_cycle->messages;
     }
     void cleanup()
     {
         m = nullptr;
-        m_messages.reset();
-        installerEditeurDocuments(std::move(m_precedentEditeur));
-        m_dossier.reset();
+        m_cycle.reset();
     }
 
     // Every transition of the life of a document, from a stored document in the
@@ -267,7 +170,7 @@ private slots:
         }
         }
         QCOMPARE(etat(id), etatArrivee);
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // Draft numbers, final numbers, the families sharing a sequence, and the
@@ -330,7 +233,7 @@ private slots:
         QVERIFY(sansChiffre->Sauvegarder());
         m->attendre(mrOk, QStringLiteral("n'as pas réussi à créer un nouveau numéro"));
         QVERIFY(!autre->VerifierNumero(true));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // A blank or derived document of each type: number, dates, signs and texts.
@@ -386,7 +289,7 @@ private slots:
         TFacture acompte;
         acompte.Initialiser(TypeFactureAcompte, nullptr);
         QCOMPARE(acompte.Data.Numero, QStringLiteral("F00002"));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // Validating with unpaid deposits: Cancel leaves a draft, No removes them,
@@ -428,7 +331,7 @@ private slots:
             QCOMPARE(relu->FactureAcomptes.front()->Data.Numero, QStringLiteral("F00002"));
             QCOMPARE(relu->Data.Numero, QStringLiteral("F00001"));
         }
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // Accepting a quote with its deposit; ticked, the deposit invoice is issued at once:
@@ -492,7 +395,7 @@ private slots:
         QCOMPARE(acompte->EcheancesNormales.front()->Data.Id, relu->EcheancesAcomptes.front()->Data.Id);
         QCOMPARE(relu->EcheancesAcomptes.front()->Data.REF_FactureAcompte, acompte->Data.Id);
         QCOMPARE(Entreprise().Data.DernierNumFacture, QStringLiteral("F00001"));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // Abandoning the acceptance dialog changes nothing.
@@ -534,7 +437,7 @@ private slots:
         QCOMPARE(relue->EcheancesAcomptes.front()->Data.REF_Devis, devis->Data.Id);
         QCOMPARE(relue->EcheancesAcomptes.front()->Data.REF_Facture, facture->Data.Id);
         QCOMPARE(relue->CalculerAcompte(), M("50"));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // Credit notes: reference, negative amounts; the remaining instalments are set off
@@ -570,20 +473,7 @@ private slots:
         facture3 = relire(facture3->Data.Id);
         QVERIFY(facture3->CreerFactureAvoir());
         QCOMPARE(etat(facture3->Data.Id), int(EtatAnnule));
-        m_messages->verifierConsommes();
-    }
-
-    // A credit note on a draft validates the invoice first.
-    void avoirSurBrouillon()
-    {
-        auto facture = brouillon(TypeFactureNormale);
-        // A draft has no instalments due: nothing remains and no question is asked.
-        auto avoir = facture->CreerFactureAvoir();
-        QVERIFY(avoir);
-        QCOMPARE(etat(facture->Data.Id), int(EtatValide));
-        QCOMPARE(relire(facture->Data.Id)->Data.Numero, QStringLiteral("F00001"));
-        QVERIFY(avoir->Data.Reference.isEmpty());
-        QCOMPARE(etat(avoir->Data.Id), int(EtatValide));
+        m_cycle->messages.verifierConsommes();
     }
 
     void dupliquer_data()
@@ -614,7 +504,7 @@ private slots:
         } else {
             QCOMPARE(m->affichees().last().titre, QStringLiteral("Opération impossible"));
         }
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // Refusing or cancelling a quote removes its unpaid deposits; several quotes are
@@ -633,7 +523,7 @@ private slots:
         QCOMPARE(etat(d2->Data.Id), int(EtatAnnule));
         QCOMPARE(compte(QStringLiteral("select count(*) from ECHEANCE where TypeEcheance = 0")), 0);
         QCOMPARE(m->affichees().last().titre, QStringLiteral("Annulation"));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // An accepted quote whose deposit was paid: the credit-note question; Cancel stops.
@@ -654,7 +544,7 @@ private slots:
         QCOMPARE(etat(devis->Data.Id), int(EtatAnnule));
         QCOMPARE(compte(QStringLiteral("select count(*) from Facture where TypeFacture = 16")), 1);
         QCOMPARE(static_cast<EditeurDeTest *>(&editeurDocuments())->typesOuverts.last(), int(TypeAvoirAcompte));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     void supprimable()
@@ -670,7 +560,7 @@ private slots:
         m->attendre(mrOk, QStringLiteral("Suppression impossible. Le devis possède un acompte réglé. Veuillez dérégler l'acompte en premier lieu."));
         QVERIFY(!devis->Supprimable(true, false));
         QCOMPARE(m->affichees().last().titre, QStringLiteral("Suppression"));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // The deletion from the invoice list: each refusal with its message, each question,
@@ -828,7 +718,7 @@ private slots:
         }
         if (cas == QLatin1String("avoirDeFactureAnnulee"))
             QCOMPARE(etat(liee), int(EtatRegle));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // Correcting a validated document: refused once exported (except in administrator
@@ -867,7 +757,7 @@ private slots:
         QCOMPARE(journal2.back()->Data.Description,
                  QStringLiteral("Modification de la facture. Modification des montants : avant 100(HT)/20(TVA)/120(TTC) après "
                                 "200(HT)/40(TVA)/240(TTC)"));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
     // A deposit invoice corrected with a new issue date passes it on to its instalment.
@@ -891,13 +781,11 @@ private slots:
         QVERIFY(OuvrirFacture(acompte, true, false));
         installerEditeurDocuments(std::move(avant));
         QCOMPARE(relire(acompte->Data.Id)->EcheancesNormales.front()->Data.DateReglement.toDate(), QDate(2026, 3, 2));
-        m_messages->verifierConsommes();
+        m_cycle->messages.verifierConsommes();
     }
 
 private:
-    std::unique_ptr<DossierCompletDeTest> m_dossier;
-    std::unique_ptr<EditeurDocuments> m_precedentEditeur;
-    std::unique_ptr<MessagesDeTest> m_messages;
+    std::unique_ptr<CycleDeTest> m_cycle;
     MessagesScriptes *m = nullptr;
 };
 

@@ -41,34 +41,73 @@ private slots:
         QCOMPARE(ControlerRIB(rib), correct);
     }
 
+    // A window shows a stored text whole in its boxes: joining them gives it back.
     void decouper_data()
     {
         QTest::addColumn<QString>("texte");
-        QTest::addColumn<QStringList>("parties");
-        QTest::newRow("RIB") << "30003-01234-00012345678-54" << QStringList{"30003", "01234", "00012345678", "54"};
-        QTest::newRow("sans tiret") << "30003012340001234567854" << QStringList{"30003012340001234567854", "", "", ""};
-        QTest::newRow("incomplet") << "30003-01234" << QStringList{"30003", "01234", "", ""};
-        QTest::newRow("cinquième ignoré") << "a-b-c-d-e" << QStringList{"a", "b", "c", "d"};
-        QTest::newRow("vide") << "" << QStringList{"", "", "", ""};
-        QTest::newRow("tirets seuls") << "---" << QStringList{"", "", "", ""};
+        QTest::addColumn<QStringList>("rib");
+        QTest::addColumn<QStringList>("iban");
+        QTest::newRow("RIB") << "30003-01234-00012345678-54" << QStringList{"30003", "01234", "00012345678", "54"}
+                             << QStringList{"30003", "01234-00012345678-54"};
+        QTest::newRow("23 caractères sans tiret") << "30003012340001234567854"
+                                                  << QStringList{"30003", "01234", "00012345678", "54"}
+                                                  << QStringList{"3000", "3012340001234567854"};
+        QTest::newRow("IBAN sans tiret") << "FR7630003012340001234567854"
+                                         << QStringList{"FR7630003012340001234567854", "", "", ""}
+                                         << QStringList{"FR76", "30003012340001234567854"};
+        QTest::newRow("IBAN") << "FR76-30003012340001234567854" << QStringList{"FR76", "30003012340001234567854", "", ""}
+                              << QStringList{"FR76", "30003012340001234567854"};
+        QTest::newRow("incomplet") << "30003-01234" << QStringList{"30003", "01234", "", ""} << QStringList{"30003", "01234"};
+        QTest::newRow("au-delà de la clé gardé") << "a-b-c-d-e" << QStringList{"a", "b", "c", "d-e"}
+                                                 << QStringList{"a", "b-c-d-e"};
+        QTest::newRow("vide") << "" << QStringList{"", "", "", ""} << QStringList{"", ""};
+        QTest::newRow("tirets seuls") << "---" << QStringList{"", "", "", ""} << QStringList{"", "--"};
     }
 
     void decouper()
     {
         QFETCH(QString, texte);
-        QFETCH(QStringList, parties);
+        QFETCH(QStringList, rib);
+        QFETCH(QStringList, iban);
         QString b = "x", g = "x", c = "x", k = "x";
         DecouperRIB(texte, b, g, c, k);
-        QCOMPARE((QStringList{b, g, c, k}), parties);
+        QCOMPARE((QStringList{b, g, c, k}), rib);
         QString debut = "x", reste = "x";
         DecouperIBAN(texte, debut, reste);
-        QCOMPARE((QStringList{debut, reste}), parties.mid(0, 2));
+        QCOMPARE((QStringList{debut, reste}), iban);
+        // Boxes left as shown give the stored text back, whatever its form.
+        QCOMPARE(RecomposerRIB(texte, b, g, c, k), texte);
+        QCOMPARE(RecomposerIBAN(texte, debut, reste), texte);
+    }
+
+    void recomposer_data()
+    {
+        QTest::addColumn<QString>("stocke");
+        QTest::addColumn<QStringList>("boites");
+        QTest::addColumn<QString>("rib");
+        QTest::newRow("une partie changée") << "30003012340001234567854" << QStringList{"30003", "01234", "00012345678", "55"}
+                                            << "30003-01234-00012345678-55";
+        QTest::newRow("tout effacé") << "30003012340001234567854" << QStringList{"", "", "", ""} << "";
+        QTest::newRow("saisi sur un RIB vide") << "" << QStringList{"30003", "", "", ""} << "30003---";
+        QTest::newRow("rien saisi") << "" << QStringList{"", "", "", ""} << "";
+    }
+
+    void recomposer()
+    {
+        QFETCH(QString, stocke);
+        QFETCH(QStringList, boites);
+        QFETCH(QString, rib);
+        QCOMPARE(RecomposerRIB(stocke, boites[0], boites[1], boites[2], boites[3]), rib);
     }
 
     void joindre()
     {
         QCOMPARE(JoindreRIB("30003", "01234", "00012345678", "54"), QStringLiteral("30003-01234-00012345678-54"));
-        QCOMPARE(JoindreRIB("", "", "", ""), QStringLiteral("---"));
+        QCOMPARE(JoindreRIB("", "", "", ""), QString()); // nothing typed, nothing stored
+        QCOMPARE(JoindreIBAN("", ""), QString());
+        QCOMPARE(RecomposerIBAN("FR7630003012340001234567854", "FR76", "30003012340001234567855"),
+                 QStringLiteral("FR76-30003012340001234567855"));
+        QCOMPARE(RecomposerIBAN("FR7630003012340001234567854", "", ""), QString());
         QCOMPARE(JoindreIBAN("FR76", "3000301234"), QStringLiteral("FR76-3000301234"));
         QCOMPARE(RIBSansSeparateur("30003", "01234", "00012345678", "54"), QStringLiteral("30003012340001234567854"));
         // Joined, then split: the same parts.

@@ -113,7 +113,7 @@ private slots:
                              .arg(e[2]->Data.Id)),
                  QStringLiteral("false|1899-12-30|0"));
         QVERIFY(TexteJournal().contains(QStringLiteral("#####Dereglement#####")));
-        QVERIFY(TexteJournal().contains(QStringLiteral("%1 - 0 M:100.00 c:Dupont").arg(e[2]->Data.Id)));
+        QVERIFY(TexteJournal().contains(QStringLiteral("%1 - 0 M:100,00 c:Dupont").arg(e[2]->Data.Id)));
         m.verifierConsommes();
     }
 
@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(Requete(QStringLiteral("select EcheanceReglee, REF_Bordereau, ReglementMultiple, DateReglement from ECHEANCE where TypeEcheance = 4")),
                  QStringLiteral("false|0|0|1899-12-30"));
         QCOMPARE(etatFacture(id), QStringLiteral("2|100"));
-        QVERIFY(TexteJournal().contains(QStringLiteral("%1 - 7 M:100.00 c:Dupont").arg(e[0]->Data.Id)));
+        QVERIFY(TexteJournal().contains(QStringLiteral("%1 - 7 M:100,00 c:Dupont").arg(e[0]->Data.Id)));
         m.verifierConsommes();
     }
 

@@ -557,6 +557,33 @@ private slots:
         QVERIFY(textePdf(pdf.chemin, 3).contains(QStringLiteral("Dernière")));
     }
 
+    // The first row of a table without a header, too tall for the room left at the bottom
+    // of a page, goes whole to the next page instead of being cut there.
+    void premiereLigneSurPageSuivante()
+    {
+        Pdf pdf;
+        QStringList mots;
+        for (int n = 1; n <= 60; ++n)
+            mots << QStringLiteral("mot%1").arg(n, 2, 10, QChar('0'));
+        TTableauPDF t = tableau({100, 300}, 2);
+        t.Cellule(1, 0)->Texte = mots.join(QChar(' '));
+        t.SetHauteurLigneAuto(0, true);
+        t.Cellule(1, 1)->Texte = QStringLiteral("Suivante");
+        int x = 40;
+        int y = 1000;
+        QVERIFY(pdf.p.DessinerTableau(t, x, y, false, true, true, true, false, true));
+        QVERIFY2(t.GetHauteurLigne(0) > 1083 - 1000, "the row must not fit where it starts");
+        QCOMPARE(pdf.p.NumeroPage(), 2);
+        QVERIFY(pdf.terminer());
+        const QString page1 = textePdf(pdf.chemin, 1);
+        const QString page2 = textePdf(pdf.chemin, 2);
+        QVERIFY2(!page1.contains(QStringLiteral("mot")), qPrintable(page1));
+        for (const QString &mot : mots)
+            QVERIFY2(page2.contains(mot), qPrintable(mot));
+        QVERIFY(page2.contains(QStringLiteral("Suivante")));
+        QCOMPARE(y, 40 + t.GetHauteurLigne(0) + 25 - 1);
+    }
+
     // What the file receives: the picture scaled to its zone (twice when stretched).
     void imageReduite_data()
     {

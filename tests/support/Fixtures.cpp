@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMap>
 #include <QProcess>
 #include <QTest>
@@ -108,4 +109,21 @@ QString Sqlite3(const QString &fichier, const QString &sql)
     p.start(QStringLiteral("sqlite3"), {fichier, sql});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QStringList ColonnesEcrites(const arrayAssoc &colonnes, const QString &colonne, const QString &valeur)
+{
+    QStringList l;
+    for (const Assoc &a : colonnes)
+        l << a.Champ + QChar('=') + (a.Champ == colonne ? valeur : a.Valeur.toString());
+    return l;
+}
+
+void LignesLocales()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::newRow("C") << QLocale::c();
+    QTest::newRow("fr_FR") << QLocale(QLocale::French, QLocale::France);
 }

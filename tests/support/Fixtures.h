@@ -4,6 +4,7 @@
 #include "storage/DataMod.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -59,3 +60,13 @@ private:
 // Runs a statement through the sqlite3 shell (the real reader), returns its output.
 // A dossier held by this process reads as nothing: disconnect first.
 QString Sqlite3(const QString &fichier, const QString &sql);
+
+// The columns a record writes (its RecupererData), one "Champ=valeur" text each, to
+// compare what is stored; with a column named, that one reads valeur instead (the
+// field a test changed on purpose).
+QStringList ColonnesEcrites(const arrayAssoc &colonnes, const QString &colonne = QString(),
+                            const QString &valeur = QString());
+
+// The default locales a program may find itself under, as the rows of a column
+// "locale": en_US, de_DE, C, fr_FR.
+void LignesLocales();

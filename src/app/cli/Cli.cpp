@@ -1,5 +1,6 @@
 #include "app/cli/Cli.h"
 
+#include "common/MessagesScriptes.h"
 #include "company/Entreprise.h"
 #include "storage/DataMod.h"
 
@@ -25,7 +26,43 @@ void ecrire(FILE *flux, const QString &texte)
     std::fflush(flux);
 }
 
+bool &sansReponse()
+{
+    static bool valeur = false;
+    return valeur;
+}
+
+void afficherBoite(const BoiteMessage &b)
+{
+    QString texte = b.texte;
+    texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    ecrire(stderr, QStringLiteral("[%1] %2").arg(b.titre, texte));
+}
+
 } // namespace
+
+std::unique_ptr<Messages> MessagesConsole(const ContexteCli &ctx)
+{
+    auto m = std::make_unique<MessagesScriptes>();
+    m->surInattendu = [oui = ctx.oui, non = ctx.non](const BoiteMessage &b) {
+        const bool question = b.boutons != BoutonsMessage::Ok;
+        if (!sansReponse()) {
+            afficherBoite(b);
+            sansReponse() = question && !oui && !non;
+        }
+        if (!question)
+            return int(mrOk);
+        if (sansReponse())
+            return int(b.boutons == BoutonsMessage::OuiNonAnnuler ? mrAnnuler : mrNon);
+        return int(oui ? mrOui : mrNon);
+    };
+    return m;
+}
+
+bool QuestionSansReponse()
+{
+    return sansReponse();
+}
 
 const QList<CommandeCli> &CommandesCli()
 {

@@ -8,15 +8,29 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 // The command-line program: one command word, its arguments, and common options.
-// Exit codes: 0 done, 1 the operation failed, 2 bad usage or unusable input.
+// Exit codes: 0 done, 1 the operation failed, 2 bad usage or unusable input, 3 a
+// question had no answer (neither --yes nor --no).
 struct ContexteCli
 {
     QStringList arguments; // after the command word, options removed
     bool json = false;
     bool oui = false;      // answer Oui to questions (--yes)
+    bool non = false;      // answer Non to questions (--no)
 };
+
+constexpr int CodeSansReponse = 3;
+
+class Messages;
+// Boxes on a terminal, printed on stderr. Questions take the --yes or --no answer; with
+// neither, the first question is printed and answered with its cautious choice (Annuler
+// when offered, else Non), the boxes that follow it are not printed (they would follow
+// from an answer nobody gave), and the command ends with exit 3.
+std::unique_ptr<Messages> MessagesConsole(const ContexteCli &ctx);
+// True once a question had no answer: a command then stops before writing anything.
+bool QuestionSansReponse();
 
 struct CommandeCli
 {

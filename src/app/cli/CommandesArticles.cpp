@@ -91,7 +91,7 @@ QJsonObject enJson(const TArticle &a)
     return o;
 }
 
-// The deletion rules of the article list; its category-library lines go on --yes.
+// The deletion rules of the article list; its category-library lines go on --yes, stay on --no.
 int supprimerArticle(TArticle &a)
 {
     if (!a.SupprimerDuCatalogue())
@@ -216,7 +216,7 @@ const bool enregistre = [] {
                                         "article show DOSSIER CODE             tous les champs d'un article\n"
                                         "article delete DOSSIER CODE           refusé tant qu'une facture ou un avoir non passé en\n"
                                         "                                      compta le contient ; ses lignes de catégories sont\n"
-                                        "                                      supprimées avec --yes, gardées sinon"),
+                                        "                                      supprimées avec --yes, gardées avec --no"),
                          cmdArticle});
     return true;
 }();

@@ -1,7 +1,6 @@
 // Commands on the dossier file itself: create-base, version, upgrade.
 #include "app/cli/Cli.h"
 
-#include "common/Chemins.h"
 #include "common/Messages.h"
 #include "storage/DataMod.h"
 
@@ -47,10 +46,11 @@ int mettreAJour(const ContexteCli &ctx, const QString &chemin, bool creation)
     }
     const QString copie = chemin + QStringLiteral("_");
     if (!creation) {
-        QFile::remove(copie);
-        if (!CopierFichier(chemin, copie)) {
+        // Through the open connection: the dossier stays held while it is copied and upgraded.
+        QString erreur;
+        if (!dm.CopierBase(copie, &erreur)) {
             dm.Deconnecter();
-            return ErreurEchec(QStringLiteral("impossible de copier « %1 » avant la mise à jour.").arg(chemin));
+            return ErreurEchec(QStringLiteral("impossible de copier « %1 » avant la mise à jour : %2").arg(chemin, erreur));
         }
     }
     const bool ok = dm.MiseAJourBase(creation);

@@ -106,6 +106,9 @@ int cmdClient(const ContexteCli &ctx)
                     MemoriserCodeClient(c->Data.CodeClient, true);
             }
             codes << c->Data.CodeClient;
+            // An account not given follows the company's rule, as in the client card.
+            if (c->Data.CompteComptable.isEmpty())
+                c->Data.CompteComptable = RecuperePosteComptableClient(*c);
             if (!c->Sauvegarder())
                 return ErreurEchec(QStringLiteral("l'enregistrement du client %1 a échoué (voir Debug.txt).").arg(c->Data.CodeClient));
             ajoutes.append(enJson(*c));
@@ -157,7 +160,8 @@ const bool enregistre = [] {
                          QStringLiteral("ajoute, liste, affiche ou supprime des clients"),
                          QStringLiteral("client add DOSSIER --json FICHIER|-   un objet client ou un tableau ; champs par leur nom\n"
                                         "                                     (Nom, Adresse1, CodePostal, RIB…), ModeReglement par son\n"
-                                        "                                     code (CHQ, VIR…), CodeClient facultatif (code suivant).\n"
+                                        "                                     code (CHQ, VIR…), CodeClient facultatif (code suivant),\n"
+                                        "                                     CompteComptable facultatif (règle de l'entreprise).\n"
                                         "                                     Tout est vérifié avant d'enregistrer : rien n'est écrit\n"
                                         "                                     si un client est refusé.\n"
                                         "client list DOSSIER                  les clients par code\n"

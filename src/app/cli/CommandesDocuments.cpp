@@ -7,7 +7,6 @@
 #include "company/Article.h"
 #include "company/Client.h"
 #include "company/ListesReference.h"
-#include "common/MessagesScriptes.h"
 #include "documents/EditeurDocuments.h"
 #include "documents/Facture.h"
 #include "storage/DataMod.h"
@@ -17,7 +16,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <cstdio>
 
 namespace {
 
@@ -200,50 +198,6 @@ std::unique_ptr<TFacture> trouver(const OptionsCli &options, int &code)
     return f;
 }
 
-// Exit code of a question nobody answered (--yes or --no): the flow was undone.
-constexpr int SansReponse = 3;
-
-// Boxes of a document flow on a terminal. Questions take the --yes or --no answer; with
-// neither, the first question is printed and the flow is undone (exit 3): the boxes that
-// follow it are not shown.
-class MessagesFlux
-{
-public:
-    MessagesFlux(bool oui, bool non)
-    {
-        auto m = std::make_unique<MessagesScriptes>();
-        m->surInattendu = [this, oui, non](const BoiteMessage &b) {
-            const bool question = b.boutons != BoutonsMessage::Ok;
-            if (question && !oui && !non) {
-                if (!m_sansReponse)
-                    afficher(b);
-                m_sansReponse = true;
-            } else if (!m_sansReponse) {
-                afficher(b);
-            }
-            if (!question)
-                return int(mrOk);
-            if (m_sansReponse)
-                return int(b.boutons == BoutonsMessage::OuiNonAnnuler ? mrAnnuler : mrNon);
-            return int(oui ? mrOui : mrNon);
-        };
-        m_precedent = installerMessages(std::move(m));
-    }
-    ~MessagesFlux() { installerMessages(std::move(m_precedent)); }
-    bool sansReponse() const { return m_sansReponse; }
-
-private:
-    static void afficher(const BoiteMessage &b)
-    {
-        QString texte = b.texte;
-        texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
-        std::fprintf(stderr, "%s\n", qUtf8Printable(QStringLiteral("[%1] %2").arg(b.titre, texte)));
-    }
-
-    std::unique_ptr<Messages> m_precedent;
-    bool m_sansReponse = false;
-};
-
 // The acceptance dialog answered by the command line: confirmed, the box as --regler-acompte says.
 class EditeurCli : public EditeurDocuments
 {
@@ -342,7 +296,6 @@ int flux(ActionDocument &a, const std::function<int(std::unique_ptr<TFacture> &,
         return code;
     f->RecupererLignesFacture();
     f->RecupererEcheances();
-    MessagesFlux boites(a.ctx.oui, a.ctx.arguments.contains(QStringLiteral("--no")));
     auto precedent = installerEditeurDocuments(std::make_unique<EditeurCli>(a.reglerAcompte));
     struct Retour
     {
@@ -352,11 +305,10 @@ int flux(ActionDocument &a, const std::function<int(std::unique_ptr<TFacture> &,
     TransactionSQL unite(DataMod());
     QJsonObject resultat;
     code = action(f, resultat);
-    if (boites.sansReponse()) {
+    if (QuestionSansReponse()) {
         unite.Annuler();
-        std::fprintf(stderr, "%s\n", qUtf8Printable(QStringLiteral("quillet-cli : question sans réponse : relancez avec --yes ou --no. "
-                                                                   "Rien n'a été modifié.")));
-        return SansReponse;
+        ErreurEchec(QStringLiteral("question sans réponse : relancez avec --yes ou --no. Rien n'a été modifié."));
+        return CodeSansReponse;
     }
     if (code != 0) {
         unite.Annuler();
@@ -399,6 +351,8 @@ int documentValidate(ActionDocument &a)
         if (!f->Valider(true) || f->Data.Etat == EtatBrouillon)
             return refus(QStringLiteral("la validation n'a pas été faite."));
         noter(r, QStringLiteral("document"), *f);
+        for (const auto &acompte : f->FactureAcomptes)
+            noter(r, QStringLiteral("factureAcompte"), *acompte);
         return 0;
     });
 }
@@ -537,13 +491,11 @@ int cmdDocument(const ContexteCli &ctx)
             act.admin = true;
         else if (x == QLatin1String("--regler-acompte"))
             act.reglerAcompte = true;
-        else if (x != QLatin1String("--no"))
+        else
             reste << x;
     }
-    if (ctx.oui && a.contains(QStringLiteral("--no")))
-        return ErreurUsage(QStringLiteral("--yes et --no s'excluent."));
-    if (act.reglerAcompte && action != QLatin1String("accept"))
-        return ErreurUsage(QStringLiteral("--regler-acompte ne sert qu'à document accept."));
+    if (act.reglerAcompte && action != QLatin1String("accept") && action != QLatin1String("validate"))
+        return ErreurUsage(QStringLiteral("--regler-acompte ne sert qu'à document accept ou validate."));
     if (!LireOptions(reste, {QStringLiteral("id"), QStringLiteral("type"), QStringLiteral("etat"), QStringLiteral("from"),
                              QStringLiteral("to")},
                      act.options))
@@ -577,7 +529,8 @@ const bool enregistre = [] {
                                         "        de la TVA par taux et échéances (JSON)\n"
                                         "document list DOSSIER [--type MASQUE --etat MASQUE --from AAAA-MM-JJ --to AAAA-MM-JJ]\n"
                                         "document delete DOSSIER (--id N | NUMERO) [--admin]   avec les règles de suppression\n"
-                                        "document validate DOSSIER NUMERO          valide un brouillon (numéro définitif)\n"
+                                        "document validate DOSSIER NUMERO [--regler-acompte]   valide un brouillon (numéro\n"
+                                        "        définitif) ; un devis en cours est accepté, comme par document accept\n"
                                         "document accept DOSSIER NUMERO [--regler-acompte]   accepte un devis ; la case\n"
                                         "        « Régler automatiquement l'acompte » est cochée avec --regler-acompte\n"
                                         "document invoice-quote DOSSIER NUMERO     facture un devis accepté\n"

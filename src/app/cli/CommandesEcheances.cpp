@@ -476,6 +476,10 @@ int CommandeEcheancierDocument(const ContexteCli &ctx)
     // The due date follows the first instalment as in the editor.
     if (!anciennePremiere.isZero())
         f->DecalageEcheanceFacture(anciennePremiere);
+    if (QuestionSansReponse()) {
+        ErreurEchec(QStringLiteral("question sans réponse : relancez avec --yes ou --no. Rien n'a été enregistré."));
+        return CodeSansReponse;
+    }
     if (!f->Sauvegarder())
         return ErreurEchec(QStringLiteral("l'enregistrement a échoué (voir Debug.txt)."));
     QJsonArray t;

@@ -47,9 +47,12 @@ int cmdCreate(const ContexteCli &ctx)
         if (!DefinirChampEntreprise(entreprise->Data, champs.value(it.key()), it.value(), erreur))
             return ErreurUsage(erreur);
     }
-    // The VAT number repeats the SIREN, as the creation screen does.
-    if (options.contient(QStringLiteral("siret")) && !options.contient(QStringLiteral("tva-intra")))
-        entreprise->Data.NumTVAIntra = entreprise->Data.NumTVAIntra.left(4) + entreprise->Data.Siret.left(9);
+    // The VAT number follows from the SIREN, key included, as on the creation screen.
+    if (options.contient(QStringLiteral("siret")) && !options.contient(QStringLiteral("tva-intra"))) {
+        const QString tva = NumeroTVAIntraDepuisSiren(entreprise->Data.Siret.left(9));
+        if (!tva.isEmpty())
+            entreprise->Data.NumTVAIntra = tva;
+    }
     // The same road as the creation screen: default lists, then create and open.
     InitialisationBase();
     DataMod().Entreprise = std::move(entreprise);

@@ -2,40 +2,28 @@
 
 #include "app/Initialisation.h"
 
-#include "common/MessagesScriptes.h"
+#include "common/Messages.h"
+#include "storage/DataMod.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
-#include <cstdio>
 #include <unistd.h>
 
 namespace {
 
 void aideGenerale()
 {
-    QString texte = QStringLiteral("Usage : quillet-cli [--json] [--yes] COMMANDE [ARGUMENTS]\n\nCommandes :\n");
+    QString texte = QStringLiteral("Usage : quillet-cli [--json] [--yes|--no] COMMANDE [ARGUMENTS]\n\nCommandes :\n");
     for (const CommandeCli &c : CommandesCli())
         texte += QStringLiteral("  %1\n      %2\n").arg(c.usage, c.description);
-    texte += QStringLiteral("\nOptions :\n  --json   sortie au format JSON\n  --yes    répond Oui aux questions\n"
-                            "  --help   aide d'une commande : quillet-cli COMMANDE --help\n");
+    texte += QStringLiteral("\nOptions (à toute place de la ligne) :\n  --json   sortie au format JSON\n"
+                            "  --yes    répond Oui aux questions\n  --no     répond Non aux questions\n"
+                            "  --help   aide d'une commande : quillet-cli COMMANDE --help\n"
+                            "Sans --yes ni --no, une question est écrite sur la sortie d'erreur, rien n'est modifié\n"
+                            "et le code de sortie est 3.\n");
     SortieTexte(texte);
-}
-
-// Messages on a terminal: boxes go to stderr, questions take the --yes answer.
-std::unique_ptr<MessagesScriptes> messagesConsole(bool oui)
-{
-    auto m = std::make_unique<MessagesScriptes>();
-    m->surInattendu = [oui](const BoiteMessage &b) {
-        QString texte = b.texte;
-        texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        std::fprintf(stderr, "%s\n", qUtf8Printable(QStringLiteral("[%1] %2").arg(b.titre, texte)));
-        if (b.boutons == BoutonsMessage::Ok)
-            return int(mrOk);
-        return oui ? int(mrOui) : int(mrNon);
-    };
-    return m;
 }
 
 } // namespace
@@ -70,6 +58,8 @@ int main(int argc, char *argv[])
             ctx.json = true;
         else if (a == QStringLiteral("--yes") || a == QStringLiteral("-y"))
             ctx.oui = true;
+        else if (a == QStringLiteral("--no"))
+            ctx.non = true;
         else if (a == QStringLiteral("--help") || a == QStringLiteral("-h"))
             aide = true;
         else if (a == QStringLiteral("--version")) {
@@ -91,8 +81,22 @@ int main(int argc, char *argv[])
             SortieTexte(QStringLiteral("Usage : quillet-cli %1\n\n%2\n\n%3").arg(c.usage, c.description, c.aide));
             return 0;
         }
-        installerMessages(messagesConsole(ctx.oui));
-        return c.executer(ctx);
+        if (ctx.oui && ctx.non)
+            return ErreurUsage(QStringLiteral("--yes et --no s'excluent."));
+        installerMessages(MessagesConsole(ctx));
+        int code = 0;
+        try {
+            code = c.executer(ctx);
+        } catch (const std::exception &e) {
+            // The units of work were undone on the way out; the dossier is let go.
+            DataMod().Deconnecter();
+            return ErreurEchec(QStringLiteral("erreur : %1").arg(QString::fromUtf8(e.what())));
+        }
+        if (QuestionSansReponse() && code != CodeSansReponse && code != 2) {
+            ErreurEchec(QStringLiteral("question sans réponse : relancez avec --yes ou --no."));
+            return CodeSansReponse;
+        }
+        return code;
     }
     return ErreurUsage(QStringLiteral("commande inconnue « %1 ». Voir quillet-cli --help.").arg(nom));
 }

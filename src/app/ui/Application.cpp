@@ -2,14 +2,45 @@
 
 #include "app/Initialisation.h"
 
+#include "common/Journal.h"
 #include "common/Messages.h"
 #include "common/ui/MessagesQt.h"
 #include "documents/ui/FicheSaisieFacture.h"
+#include "storage/ErreurSQL.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+namespace {
+
+// Logged with SQLite's own text only: the statement may carry values best kept out of the log.
+void signalerErreur(const QString &cle, const QString &detail, const QString &texte)
+{
+    JournalErreur(cle, detail);
+    MessageErreurApp(texte + QStringLiteral("\r\n\r\nDétail : ") + detail);
+}
+
+} // namespace
+
+ApplicationQuillet::ApplicationQuillet(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool ApplicationQuillet::notify(QObject *destinataire, QEvent *evenement)
+{
+    try {
+        return QApplication::notify(destinataire, evenement);
+    } catch (const ErreurSQL &e) {
+        signalerErreur(QStringLiteral("Erreur SQL"), e.message() + QStringLiteral(" (code %1)").arg(e.codeNatif()),
+                       QStringLiteral("Le dossier a refusé une opération : elle a été interrompue et n'est peut-être pas "
+                                      "complète. Vérifiez-en le résultat avant de continuer."));
+    } catch (const std::exception &e) {
+        signalerErreur(QStringLiteral("Erreur"), QString::fromUtf8(e.what()),
+                       QStringLiteral("Une erreur a interrompu l'opération en cours : elle n'est peut-être pas complète. "
+                                      "Vérifiez-en le résultat avant de continuer."));
+    }
+    return false;
+}
 
 void InitialiserApplication(QApplication &app, bool modeAdmin)
 {
@@ -17,10 +48,6 @@ void InitialiserApplication(QApplication &app, bool modeAdmin)
     QCoreApplication::setApplicationName(QStringLiteral("Quillet"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
     DefinirTitreApplication(QStringLiteral("Quillet"));
-
-    // Formats follow the system locale; a bare C/POSIX locale means French.
-    if (QLocale::system().name() == QStringLiteral("C") || QLocale::system().language() == QLocale::C)
-        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
 
     // The program speaks French whatever the locale: Qt's own dialogs and buttons too.
     static QTranslator traductionQt;

@@ -75,6 +75,14 @@ DemandeMotDePasse demandeMotDePasse()
     };
 }
 
+// Written after each open and close of a dossier as well as at exit, so that an end of
+// the program that never reaches the exit keeps the recent list and the automatic dossier.
+void ecrireParametres()
+{
+    if (!Parametres().Ecrire())
+        MessageAvertissementApp(QStringLiteral("Impossible d'enregistrer les paramètres de l'application !"));
+}
+
 void erreurExecute()
 {
     MessageErreurApp(QStringLiteral("Erreur dans Execute :\r\n\r\n%1").arg(qt_error_string(errno)));
@@ -138,8 +146,7 @@ TFicheApp::~TFicheApp()
     FermerFicheSaisie();
     if (DataMod().EstConnecte())
         FermerDossier();
-    if (!Parametres().Ecrire())
-        MessageAvertissementApp(QStringLiteral("Impossible d'enregistrer les paramètres de l'application !"));
+    ecrireParametres();
 }
 
 void TFicheApp::construirePageAccueil()
@@ -553,6 +560,7 @@ bool TFicheApp::OuvrirDossier(const QString &fichier)
         RollBackSave(fichier, QString::fromUtf8(e.what()));
         return false;
     }
+    ecrireParametres();
     return true;
 }
 
@@ -619,6 +627,7 @@ bool TFicheApp::CreerDossierEntreprise()
     }
     SetNomFichierEnCours(Entreprise().Data.RaisonSociale);
     AfficherUtilisationApplication();
+    ecrireParametres();
     return true;
 }
 
@@ -638,6 +647,7 @@ void TFicheApp::FermerEtRevenirAccueil()
     FermerFicheSaisie();
     FermerDossier();
     AfficherAccueilApplication();
+    ecrireParametres();
 }
 
 void TFicheApp::ChangerMotDePasse()
@@ -646,8 +656,14 @@ void TFicheApp::ChangerMotDePasse()
     QString motDePasse;
     if (!SaisirNouveauMotDePasse(entreprise.Data.MotDePasse.isEmpty(), motDePasse))
         return;
+    const QString ancien = entreprise.Data.MotDePasse;
     entreprise.Data.MotDePasse = motDePasse.isEmpty() ? QString() : HacherMotDePasse(motDePasse);
-    entreprise.Sauvegarder();
+    if (!entreprise.Sauvegarder()) {
+        entreprise.Data.MotDePasse = ancien; // what the dossier still holds
+        MessageErreur(QStringLiteral("Le mot de passe n'a pas pu être enregistré : il n'a pas été changé."),
+                      QStringLiteral("Mot de passe"));
+        return;
+    }
     MessageInformation(QStringLiteral("Mot de passe"), QStringLiteral("Votre mot de passe a été changé."));
 }
 

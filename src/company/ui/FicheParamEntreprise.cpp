@@ -1,6 +1,7 @@
 #include "company/ui/FicheParamEntreprise.h"
 
 #include "common/ui/BoutonsConfirmation.h"
+#include "common/ui/ChampsSaisie.h"
 #include "common/Chemins.h"
 #include "common/Messages.h"
 #include "common/Nombres.h"
@@ -117,6 +118,23 @@ QString texteNombre(double x)
     return FormatNombre(QStringLiteral("0.00##"), x);
 }
 
+// Two decimals, up to four when the stored amount has them: nothing stored is cut.
+QString texteCapital(Currency m)
+{
+    return FormatMontant(QStringLiteral(",0.00##"), m);
+}
+
+// The capital as typed, an empty box being 0; false when it is not an amount.
+bool lireCapital(const QString &texte, Currency &m)
+{
+    QString t = texte;
+    if (t.trimmed().isEmpty()) {
+        m = Currency();
+        return true;
+    }
+    return LireMontant(t, &m);
+}
+
 void choisirTexte(QComboBox *liste, const QString &texte)
 {
     const int i = liste->findText(texte, Qt::MatchExactly);
@@ -177,8 +195,7 @@ QLineEdit *TFicheParamEntreprise::champ(QWidget *parent, const char *nom, int lo
     // Fields are made in screen order under their final parent: that order is the Tab order.
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(nom));
-    if (longueur > 0)
-        e->setMaxLength(longueur);
+    LimiterSaisie(e, longueur);
     connect(e, &QLineEdit::textEdited, this, &TFicheParamEntreprise::marquerModifie);
     return e;
 }
@@ -721,90 +738,102 @@ void TFicheParamEntreprise::AfficherInfos()
     OngletTVA->DefinirOptionSuffixe(d.OptionTVASuffixeArticle);
 
     choisirTexte(FormeJuridique, d.FormeJuridique);
-    RaisonSociale->setText(d.RaisonSociale);
-    NomCommercial->setText(d.NomCommercial);
+    AfficherTexte(RaisonSociale, d.RaisonSociale);
+    AfficherTexte(NomCommercial, d.NomCommercial);
     choisirTexte(ActivitePrincipale, d.ActivitePrincipale);
-    Activite->setText(d.Activite);
+    AfficherTexte(Activite, d.Activite);
     choisirTexte(CiviliteResponsable, d.CiviliteResponsable);
-    NomResponsable->setText(d.NomResponsable);
+    AfficherTexte(NomResponsable, d.NomResponsable);
     choisirTexte(FonctionResponsable, d.FonctionResponsable);
-    Adresse1->setText(d.Adresse1);
-    Adresse2->setText(d.Adresse2);
-    CodePostal->setText(d.CodePostal);
-    Ville->setText(d.Ville);
-    Tel->setText(d.Tel);
-    Portable->setText(d.Portable);
-    Fax->setText(d.Fax);
-    Email->setText(d.Email);
-    SiteWeb->setText(d.SiteWeb);
+    AfficherTexte(Adresse1, d.Adresse1);
+    AfficherTexte(Adresse2, d.Adresse2);
+    AfficherTexte(CodePostal, d.CodePostal);
+    AfficherTexte(Ville, d.Ville);
+    AfficherTexte(Tel, d.Tel);
+    AfficherTexte(Portable, d.Portable);
+    AfficherTexte(Fax, d.Fax);
+    AfficherTexte(Email, d.Email);
+    AfficherTexte(SiteWeb, d.SiteWeb);
 
-    Siret1->setText(d.Siret.left(9));
-    Siret2->setText(d.Siret.mid(9));
-    APE->setText(d.APE);
-    RCS->setText(d.RCS);
-    RM->setText(d.RM);
+    AfficherTexte(Siret1, d.Siret.left(9));
+    AfficherTexte(Siret2, d.Siret.mid(9));
+    AfficherTexte(APE, d.APE);
+    AfficherTexte(RCS, d.RCS);
+    AfficherTexte(RM, d.RM);
     m_capital = d.MontantCapital;
-    MontantCapital->setText(MontantTexte(d.MontantCapital));
+    AfficherTexte(MontantCapital, texteCapital(d.MontantCapital));
     choisirTexte(LibelleCapital, d.LibelleCapital);
     AssujettiTVA->setChecked(d.AssujettiTVA);
-    NumTVAIntra1->setText(d.NumTVAIntra.left(4));
-    NumTVAIntra2->setText(d.NumTVAIntra.mid(4));
+    AfficherTexte(NumTVAIntra1, d.NumTVAIntra.left(4));
+    AfficherTexte(NumTVAIntra2, d.NumTVAIntra.mid(4));
     CalculTVA->setCurrentIndex(std::clamp(d.CalculTVA, 0, 1));
 
     (d.ModePenalite == 0 ? PenaliteNombreFois : PenaliteTaux)->setChecked(true);
-    TauxPenalite->setText(texteNombre(d.TauxPenalite));
-    TauxEscompte->setText(texteNombre(d.TauxEscompte));
+    AfficherTexte(TauxPenalite, texteNombre(d.TauxPenalite));
+    AfficherTexte(TauxEscompte, texteNombre(d.TauxEscompte));
     const QDate debut = d.PeriodeExerciceDebut.toDate();
     PeriodeExerciceDebut->setDate(debut.isValid() ? debut : QDate(QDate::currentDate().year(), 1, 1));
     afficherDuree(d.DureeExercice);
     GestionMarge->setChecked(d.GestionMarge);
     m_typeMargeAffiche = std::clamp(d.TypeMarge, 0, 1);
     TypeMarge->setCurrentIndex(m_typeMargeAffiche);
-    MargeDefaut->setText(texteNombre(d.MargeDefaut));
+    AfficherTexte(MargeDefaut, texteNombre(d.MargeDefaut));
     DelaiDevis->setCurrentIndex(std::clamp(d.DelaiDevis, 0, 6));
-    AcompteDefaut->setText(texteNombre(d.AcompteDefaut));
-    Devise->setText(d.Devise);
-    m_deviseEntree = d.Devise;
-    RepertoireFactures->setText(d.RepertoireFactures);
+    AfficherTexte(AcompteDefaut, texteNombre(d.AcompteDefaut));
+    AfficherTexte(Devise, d.Devise);
+    AfficherTexte(RepertoireFactures, d.RepertoireFactures);
 
     (d.ModePosteComptableClient == 0   ? ModeClientCentralise
      : d.ModePosteComptableClient == 1 ? ModeClientCode
                                        : ModeClientRaisonSociale)
         ->setChecked(true);
-    PosteComptableClient->setText(d.PosteComptableClient);
-    LibellePosteComptableClient->setText(d.LibellePosteComptableClient);
-    PosteComptableClientCode->setText(d.PosteComptableClientCode);
-    PosteComptableClientRaisonSociale->setText(d.PosteComptableClientRaisonSociale);
+    AfficherTexte(PosteComptableClient, d.PosteComptableClient);
+    AfficherTexte(LibellePosteComptableClient, d.LibellePosteComptableClient);
+    AfficherTexte(PosteComptableClientCode, d.PosteComptableClientCode);
+    AfficherTexte(PosteComptableClientRaisonSociale, d.PosteComptableClientRaisonSociale);
     const int iMax = LongeurMaxPosteComptableClient->findText(QString::number(d.LongeurMaxPosteComptableClient));
     LongeurMaxPosteComptableClient->setCurrentIndex(iMax >= 0 ? iMax : LongeurMaxPosteComptableClient->findText("8"));
     FraisAnnexeType->setCurrentIndex(std::clamp(d.FraisAnnexeType, 0, 1));
-    PosteComptableFraisPort->setText(d.PosteComptableFraisPort);
-    LibellePosteComptableFraisPort->setText(d.LibellePosteComptableFraisPort);
-    PosteComptableRemise->setText(d.PosteComptableRemise);
-    LibellePosteComptableRemise->setText(d.LibellePosteComptableRemise);
-    PosteComptableEcartCharge->setText(d.PosteComptableEcartCharge);
-    LibellePosteComptableEcartCharge->setText(d.LibellePosteComptableEcartCharge);
-    PosteComptableEcartProduit->setText(d.PosteComptableEcartProduit);
-    LibellePosteComptableEcartProduit->setText(d.LibellePosteComptableEcartProduit);
-    PosteComptableAcompte->setText(d.PosteComptableAcompte);
-    LibellePosteComptableAcompte->setText(d.LibellePosteComptableAcompte);
-    PosteComptableLitige->setText(d.PosteComptableLitige);
-    LibellePosteComptableLitige->setText(d.LibellePosteComptableLitige);
+    AfficherTexte(PosteComptableFraisPort, d.PosteComptableFraisPort);
+    AfficherTexte(LibellePosteComptableFraisPort, d.LibellePosteComptableFraisPort);
+    AfficherTexte(PosteComptableRemise, d.PosteComptableRemise);
+    AfficherTexte(LibellePosteComptableRemise, d.LibellePosteComptableRemise);
+    AfficherTexte(PosteComptableEcartCharge, d.PosteComptableEcartCharge);
+    AfficherTexte(LibellePosteComptableEcartCharge, d.LibellePosteComptableEcartCharge);
+    AfficherTexte(PosteComptableEcartProduit, d.PosteComptableEcartProduit);
+    AfficherTexte(LibellePosteComptableEcartProduit, d.LibellePosteComptableEcartProduit);
+    AfficherTexte(PosteComptableAcompte, d.PosteComptableAcompte);
+    AfficherTexte(LibellePosteComptableAcompte, d.LibellePosteComptableAcompte);
+    AfficherTexte(PosteComptableLitige, d.PosteComptableLitige);
+    AfficherTexte(LibellePosteComptableLitige, d.LibellePosteComptableLitige);
     OptionEcoTaxe->setChecked(d.OptionEcoTaxe);
-    PosteComptableEcoTaxe->setText(d.PosteComptableEcoTaxe);
-    LibellePosteComptableEcoTaxe->setText(d.LibellePosteComptableEcoTaxe);
-    LibelleJournalVente->setText(d.LibelleJournalVente);
-    LibelleJournalReglement->setText(d.LibelleJournalReglement);
+    AfficherTexte(PosteComptableEcoTaxe, d.PosteComptableEcoTaxe);
+    AfficherTexte(LibellePosteComptableEcoTaxe, d.LibellePosteComptableEcoTaxe);
+    AfficherTexte(LibelleJournalVente, d.LibelleJournalVente);
+    AfficherTexte(LibelleJournalReglement, d.LibelleJournalReglement);
     afficherPilote(d.DriverExportComptableDefaut);
-    RepertoireExportComptable->setText(d.RepertoireExportComptable);
+    AfficherTexte(RepertoireExportComptable, d.RepertoireExportComptable);
 
     // The user types the next numbers; the record keeps the last ones.
-    NumDevis->setText(NumeroSuivant(d.DernierNumDevis));
-    NumFacture->setText(NumeroSuivant(d.DernierNumFacture));
-    NumAvoir->setText(NumeroSuivant(d.DernierNumAvoir));
-    NumBrouillon->setText(NumeroSuivant(d.DernierNumAcompte));
-    NumClient->setText(NumeroSuivant(d.DernierNumClient));
-    NumArticle->setText(NumeroSuivant(d.DernierNumArticle));
+    m_numerosAffiches.clear();
+    auto numero = [this](QLineEdit *e, const QString &dernier) {
+        AfficherTexte(e, NumeroSuivant(dernier));
+        m_numerosAffiches.insert(e, e->text());
+    };
+    numero(NumDevis, d.DernierNumDevis);
+    numero(NumFacture, d.DernierNumFacture);
+    numero(NumAvoir, d.DernierNumAvoir);
+    numero(NumBrouillon, d.DernierNumAcompte);
+    numero(NumClient, d.DernierNumClient);
+    numero(NumArticle, d.DernierNumArticle);
+
+    // What a box held when it was entered tells whether leaving it changed anything.
+    m_texteEntree.clear();
+    for (QLineEdit *e : {Siret1, NumTVAIntra2, Devise})
+        m_texteEntree.insert(e, e->text());
+    m_nombreLu.clear();
+    for (QLineEdit *e : {TauxPenalite, TauxEscompte, MargeDefaut, AcompteDefaut, MontantCapital})
+        m_nombreLu.insert(e, e->text());
 
     activerTVA();
     activerMarge();
@@ -876,6 +905,7 @@ void TFicheParamEntreprise::changerTypeMarge()
         if (lireNombre(MargeDefaut->text(), x)) {
             x = type == 1 ? x / 100 + 1 : (x - 1) * 100;
             MargeDefaut->setText(texteNombre(static_cast<double>(Arrondi(4, x))));
+            m_nombreLu.insert(MargeDefaut, MargeDefaut->text());
         }
         m_typeMargeAffiche = type;
     }
@@ -890,20 +920,32 @@ void TFicheParamEntreprise::changerFraisAnnexe()
 void TFicheParamEntreprise::normaliserTaux(QLineEdit *champ)
 {
     double x = 0;
-    if (lireNombre(champ->text(), x))
+    if (lireNombre(champ->text(), x)) {
         champ->setText(texteNombre(x));
+        m_nombreLu.insert(champ, champ->text());
+    } else {
+        refuserNombre(champ);
+    }
 }
 
 void TFicheParamEntreprise::normaliserMontant()
 {
-    QString t = MontantCapital->text();
-    if (t.trimmed().isEmpty()) {
-        m_capital = Currency();
-        t = MontantTexte(m_capital);
-    } else if (!LireMontant(t, &m_capital)) {
-        t = MontantTexte(m_capital); // not an amount: the last one comes back
+    Currency m;
+    if (!lireCapital(MontantCapital->text(), m)) {
+        refuserNombre(MontantCapital);
+        return;
     }
-    MontantCapital->setText(t);
+    m_capital = m;
+    MontantCapital->setText(texteCapital(m_capital));
+    m_nombreLu.insert(MontantCapital, MontantCapital->text());
+}
+
+void TFicheParamEntreprise::refuserNombre(QLineEdit *champ)
+{
+    // Nothing typed is read by dropping characters: the last number comes back and the user is told.
+    const QString saisie = champ->text();
+    champ->setText(m_nombreLu.value(champ));
+    SignalerNombreIncorrect(saisie);
 }
 
 void TFicheParamEntreprise::normaliserDuree()
@@ -916,8 +958,9 @@ void TFicheParamEntreprise::normaliserDuree()
 
 bool TFicheParamEntreprise::eventFilter(QObject *objet, QEvent *evenement)
 {
-    if (evenement->type() == QEvent::FocusIn && objet == Devise) {
-        m_deviseEntree = Devise->text();
+    if (evenement->type() == QEvent::FocusIn) {
+        if (auto *e = qobject_cast<QLineEdit *>(objet))
+            m_texteEntree.insert(e, e->text());
     } else if (evenement->type() == QEvent::FocusOut) {
         // Switching to another window or a menu is not leaving the field.
         const Qt::FocusReason raison = static_cast<QFocusEvent *>(evenement)->reason();
@@ -927,25 +970,49 @@ bool TFicheParamEntreprise::eventFilter(QObject *objet, QEvent *evenement)
     return QDialog::eventFilter(objet, evenement);
 }
 
-void TFicheParamEntreprise::quitterChamp(QObject *champ)
+void TFicheParamEntreprise::quitterChamp(QObject *objet)
 {
-    // The SIREN is the same in the SIRET and in the VAT number.
-    auto recopier = [this](QLineEdit *source, QLineEdit *cible) {
-        if (cible->text() == source->text())
-            return;
-        cible->setText(source->text());
-        marquerModifie();
-    };
+    auto *champ = qobject_cast<QLineEdit *>(objet);
+    if (!champ || !m_texteEntree.contains(champ) || champ->text() == m_texteEntree.value(champ))
+        return; // left as it was entered: nothing follows
+    m_texteEntree.insert(champ, champ->text());
     if (champ == Siret1) {
-        recopier(Siret1, NumTVAIntra2);
+        deriverNumeroTVA();
     } else if (champ == NumTVAIntra2) {
-        recopier(NumTVAIntra2, Siret1);
-    } else if (champ == Devise && Devise->text() != m_deviseEntree) {
-        m_deviseEntree = Devise->text();
+        deriverSiren();
+    } else if (champ == Devise) {
         MessageInformation(QStringLiteral("Changement de devise"),
                            QStringLiteral("Attention vous allez changer de devise, cela n'impacte que l'affichage des "
                                           "éditions.\r\nAucune conversion n'est effectuée dans les exports"));
     }
+}
+
+void TFicheParamEntreprise::deriverNumeroTVA()
+{
+    // The SIREN and the VAT number say the same: a French VAT number (or none yet)
+    // follows a complete SIREN, with the key computed from it.
+    const QString tva = NumeroTVAIntraDepuisSiren(Siret1->text());
+    const QString pays = NumTVAIntra1->text().left(2).toUpper();
+    if (tva.isEmpty() || !(pays.isEmpty() || pays == QLatin1String("FR")))
+        return;
+    if (NumTVAIntra1->text() + NumTVAIntra2->text() == tva)
+        return;
+    AfficherTexte(NumTVAIntra1, tva.left(4));
+    AfficherTexte(NumTVAIntra2, tva.mid(4));
+    m_texteEntree.insert(NumTVAIntra2, NumTVAIntra2->text());
+    marquerModifie();
+}
+
+void TFicheParamEntreprise::deriverSiren()
+{
+    // Only a whole French VAT number, key right, carries a SIREN: anything else
+    // (a number without its key, part of one) leaves the SIRET alone.
+    const QString siren = SirenDuNumeroTVAIntra(NumTVAIntra1->text() + NumTVAIntra2->text());
+    if (siren.isEmpty() || Siret1->text() == siren)
+        return;
+    AfficherTexte(Siret1, siren);
+    m_texteEntree.insert(Siret1, Siret1->text());
+    marquerModifie();
 }
 
 void TFicheParamEntreprise::parcourir(QLineEdit *champ, const QString &titre, const QString &dossierSecours)
@@ -1010,7 +1077,9 @@ void TFicheParamEntreprise::RecupererInfos(bool sauvegarde)
     d.APE = APE->text();
     d.RCS = RCS->text();
     d.RM = RM->text();
-    normaliserMontant();
+    Currency capital;
+    if (lireCapital(MontantCapital->text(), capital))
+        m_capital = capital;
     d.MontantCapital = m_capital;
     d.LibelleCapital = LibelleCapital->currentText();
     d.AssujettiTVA = AssujettiTVA->isChecked();
@@ -1067,8 +1136,12 @@ void TFicheParamEntreprise::RecupererInfos(bool sauvegarde)
     d.Devise = Devise->text();
     DefinirSigneMonnaie(d.Devise);
 
-    // The user typed the next numbers: the counters keep the last ones.
-    auto compteur = [](QLineEdit *e, QString &dernier) { dernier = NumeroPrecedent(NettoyerNomFichier(e->text())); };
+    // The user typed the next numbers: the counters keep the last ones. A number
+    // left as shown keeps its counter as stored.
+    auto compteur = [this](QLineEdit *e, QString &dernier) {
+        if (e->text() != m_numerosAffiches.value(e))
+            dernier = NumeroPrecedent(NettoyerNomFichier(e->text()));
+    };
     compteur(NumDevis, d.DernierNumDevis);
     compteur(NumFacture, d.DernierNumFacture);
     compteur(NumAvoir, d.DernierNumAvoir);

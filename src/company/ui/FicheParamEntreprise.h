@@ -3,6 +3,7 @@
 #include "company/Entreprise.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 #include <functional>
 
@@ -186,9 +187,12 @@ private:
     void activerMarge();
     void changerTypeMarge();
     void changerFraisAnnexe();
-    void quitterChamp(QObject *champ);
+    void quitterChamp(QObject *objet);
     void normaliserTaux(QLineEdit *champ);
     void normaliserMontant();
+    void refuserNombre(QLineEdit *champ);
+    void deriverNumeroTVA();
+    void deriverSiren();
     void normaliserDuree();
     void parcourir(QLineEdit *champ, const QString &titre, const QString &dossierSecours);
     void valider();
@@ -200,7 +204,9 @@ private:
     bool m_affichage = false;         // set while the program fills the fields
     int m_typeMargeAffiche = 0;
     int m_dernierPilote = 0;          // index of the last driver of the list
-    QString m_deviseEntree;           // the currency when its field was entered
+    QHash<QLineEdit *, QString> m_texteEntree;      // what a watched box held when it was entered
+    QHash<QLineEdit *, QString> m_nombreLu;         // a number box's last readable text
+    QHash<QLineEdit *, QString> m_numerosAffiches;  // the next numbers as shown
     Currency m_capital;
 };
 

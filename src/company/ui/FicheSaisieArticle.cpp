@@ -1,6 +1,7 @@
 #include "company/ui/FicheSaisieArticle.h"
 
 #include "common/ui/BoutonsConfirmation.h"
+#include "common/ui/ChampsSaisie.h"
 #include "common/ui/EditeurTexteRiche.h"
 
 #include "common/Messages.h"
@@ -26,7 +27,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -38,12 +38,33 @@
 
 namespace {
 
-// Money as typed in a price box; what cannot be read counts as 0.
+// Money as typed in a price box, an empty box being 0. Boxes are checked when they
+// are left, so what cannot be read was refused there; it counts as 0.
 Currency lireMontant(const QLineEdit *champ)
 {
     QString t = champ->text();
     Currency m;
     return LireMontant(t, &m) ? m : Currency();
+}
+
+// The margin box's number without its "%", an empty box being 0.
+bool lireMarge(const QString &texte, double &taux)
+{
+    QString t = texte;
+    t.remove(QChar('%'));
+    taux = 0;
+    return t.trimmed().isEmpty() || LireTaux(t, &taux);
+}
+
+// Whether what a price or margin box holds can be read.
+bool estLisible(const QLineEdit *champ, bool marge)
+{
+    if (marge) {
+        double x = 0;
+        return lireMarge(champ->text(), x);
+    }
+    QString t = champ->text();
+    return t.trimmed().isEmpty() || LireMontant(t);
 }
 
 // Editable lists keep a value that is not among their items.
@@ -144,8 +165,7 @@ void TFicheSaisieArticle::construire()
     auto champ = [this](QWidget *parent, const char *nom, int longueur) {
         auto *e = new QLineEdit(parent);
         e->setObjectName(QString::fromLatin1(nom));
-        if (longueur > 0)
-            e->setMaxLength(longueur);
+        LimiterSaisie(e, longueur);
         connect(e, &QLineEdit::textEdited, this, &TFicheSaisieArticle::marquerModifie);
         return e;
     };
@@ -358,10 +378,10 @@ void TFicheSaisieArticle::afficher()
     for (int i = 0; i < comptes.size(); ++i)
         CompteComptable->addItem(comptes[i], ListePosteComptable()[static_cast<size_t>(i)]->Data.PosteComptable);
 
-    CodeArticle->setText(d.CodeArticle);
+    AfficherTexte(CodeArticle, d.CodeArticle);
     choisirTexte(Famille, d.Famille);
     afficherCompte(d.CompteComptable);
-    Libelle->setText(d.Libelle);
+    AfficherTexte(Libelle, d.Libelle);
     PrixAchat->setText(FormatMontant(QStringLiteral(",0.00##"), d.PrixAchat));
     afficherPrixHT(d.PrixHT, QStringLiteral(",0.00##"));
     PrixTTC->setText(FormatMontant(QStringLiteral(",0.00##"), d.PrixTTC));
@@ -371,7 +391,7 @@ void TFicheSaisieArticle::afficher()
     choisirTexte(Unite, d.Unite);
     m_description = d.Description;
     afficherDescription();
-    EcoTaxe->setText(MontantTexte(d.EcoTaxe));
+    EcoTaxe->setText(FormatMontant(QStringLiteral(",0.00##"), d.EcoTaxe));
     QString categories;
     if (connecte)
         for (const QString &c : m_article->recupererCategorie())
@@ -465,16 +485,8 @@ void TFicheSaisieArticle::AfficherMarge(long double taux)
 
 Currency TFicheSaisieArticle::CalculerPrixVente()
 {
-    const QLocale locale;
-    QString t = Marge->text();
-    t.remove(QChar('%'));
-    t.replace(QChar('.'), locale.decimalPoint());
-    t.remove(locale.groupSeparator());
-    t.remove(QChar(' '));
-    t.remove(QChar(0x00A0));
-    t.remove(QChar(0x202F));
-    bool ok = false;
-    const double lu = locale.toDouble(t, &ok);
+    double lu = 0;
+    const bool ok = lireMarge(Marge->text(), lu);
     const long double taux = Arrondi(2, ok ? lu : 0.0);
     AfficherMarge(taux);
 
@@ -554,7 +566,16 @@ void TFicheSaisieArticle::quitterChamp(QLineEdit *champ)
 {
     if (!saisieLue())
         return;
-    const bool change = champ->text() != m_texteEntree.value(champ, champ->text());
+    const QString entree = m_texteEntree.value(champ, champ->text());
+    const bool change = champ->text() != entree;
+    if (change && !estLisible(champ, champ == Marge)) {
+        // Nothing typed is read by dropping characters: the user is told, the box
+        // shows again what it held.
+        const QString saisie = champ->text();
+        champ->setText(entree);
+        SignalerNombreIncorrect(saisie);
+        return;
+    }
     if (champ == PrixHT) {
         if (change)
             afficherPrixHT(lireMontant(PrixHT), QStringLiteral(",0.00##"));
@@ -563,7 +584,7 @@ void TFicheSaisieArticle::quitterChamp(QLineEdit *champ)
         quitterPrixTTC(true);
     } else if (champ == EcoTaxe) {
         if (change)
-            EcoTaxe->setText(MontantTexte(lireMontant(EcoTaxe)));
+            EcoTaxe->setText(FormatMontant(QStringLiteral(",0.00##"), lireMontant(EcoTaxe)));
         quitterPrixTTC(false);
     } else if (champ == PrixAchat && change) {
         PrixAchat->setText(FormatMontant(QStringLiteral(",0.00##"), lireMontant(PrixAchat)));
@@ -666,11 +687,16 @@ void TFicheSaisieArticle::RecupererInfos()
         ajouterSiNouveau(DataMod().FamilleArticle, d.Famille);
     }
     d.Libelle = Libelle->text();
-    d.PrixAchat = lireMontant(PrixAchat);
-    d.PrixHT = lireMontant(PrixHT);
+    // A box that cannot be read (its check comes when it is left) keeps what is stored.
+    auto montant = [](const QLineEdit *champ, Currency &valeur) {
+        if (estLisible(champ, false))
+            valeur = lireMontant(champ);
+    };
+    montant(PrixAchat, d.PrixAchat);
+    montant(PrixHT, d.PrixHT);
     if (const TTVA *tva = tauxChoisi())
         d.REF_TVA = tva->Data.Id;
-    d.PrixTTC = lireMontant(PrixTTC);
+    montant(PrixTTC, d.PrixTTC);
     d.ForcerTTC = ForcerTTC->isChecked();
     d.Unite = Unite->currentText();
     if (DataMod().EstConnecte() && !d.Unite.isEmpty()) {
@@ -682,7 +708,7 @@ void TFicheSaisieArticle::RecupererInfos()
         ? CompteComptable->itemData(compte).toString()
         : CompteComptable->currentText();
     d.Description = m_description;
-    d.EcoTaxe = lireMontant(EcoTaxe);
+    montant(EcoTaxe, d.EcoTaxe);
     m_article->Data = d;
     m_article->CalculerMontants();
     emit articleModifie(m_article);
@@ -701,7 +727,11 @@ bool TFicheSaisieArticle::EnregistrerModif()
         CodeArticle->setFocus();
         return false;
     }
-    m_article->Sauvegarder();
+    if (!m_article->Sauvegarder()) {
+        MessageErreurApp(QStringLiteral("L'enregistrement a échoué : l'article n'a pas été enregistré (le détail est dans Debug.txt)."));
+        definirModifie(true); // still to be saved
+        return false;
+    }
     afficher(); // a created article now has its code in the title and "Modifier"
     emit articleEnregistre(m_article);
     return true;

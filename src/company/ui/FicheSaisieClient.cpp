@@ -1,6 +1,7 @@
 #include "company/ui/FicheSaisieClient.h"
 
 #include "common/ui/BoutonsConfirmation.h"
+#include "common/ui/ChampsSaisie.h"
 #include "common/Messages.h"
 #include "common/Nombres.h"
 #include "company/ListesReference.h"
@@ -69,21 +70,21 @@ const QStringList &fonctionsResponsable()
     return l;
 }
 
-// The discount as typed, "%" and spaces tolerated; unreadable text counts as 0.
-double lireRemise(const QString &texte)
+// The discount as typed, "%" and spaces tolerated, an empty box being 0; false
+// when the text is not a number.
+bool lireRemise(const QString &texte, double &taux)
 {
     QString t = texte;
     t.remove(QChar('%'));
     t = t.trimmed();
-    double x = 0;
-    if (t.isEmpty() || !LireTaux(t, &x))
-        return 0;
-    return x;
+    taux = 0;
+    return t.isEmpty() || LireTaux(t, &taux);
 }
 
+// Two decimals, up to four when the stored rate has them: nothing stored is cut.
 QString texteRemise(double taux)
 {
-    return TauxTexte(taux, QStringLiteral(" %"));
+    return FormatNombre(QStringLiteral("0.00##"), taux) + QStringLiteral(" %");
 }
 
 // Editable lists keep a value that is not among their items.
@@ -188,8 +189,7 @@ void TFicheSaisieClient::construire()
     auto champ = [this](QWidget *parent, const char *nom, int longueur) {
         auto *e = new QLineEdit(parent);
         e->setObjectName(QString::fromLatin1(nom));
-        if (longueur > 0)
-            e->setMaxLength(longueur);
+        LimiterSaisie(e, longueur);
         connect(e, &QLineEdit::textEdited, this, &TFicheSaisieClient::marquerModifie);
         return e;
     };
@@ -528,56 +528,57 @@ void TFicheSaisieClient::afficher()
     remplirFamilles();
 
     choisirTexte(Civilite, d.Civilite);
-    CodeClient->setText(d.CodeClient);
-    Nom->setText(d.Nom);
-    Adresse1->setText(d.Adresse1);
-    Adresse2->setText(d.Adresse2);
-    CodePostal->setText(d.CodePostal);
-    Ville->setText(d.Ville);
-    Pays->setText(d.Pays);
-    NumeroTVA1->setText(d.NumeroTVA.left(4));
-    NumeroTVA2->setText(d.NumeroTVA.mid(4));
+    AfficherTexte(CodeClient, d.CodeClient);
+    AfficherTexte(Nom, d.Nom);
+    AfficherTexte(Adresse1, d.Adresse1);
+    AfficherTexte(Adresse2, d.Adresse2);
+    AfficherTexte(CodePostal, d.CodePostal);
+    AfficherTexte(Ville, d.Ville);
+    AfficherTexte(Pays, d.Pays);
+    AfficherTexte(NumeroTVA1, d.NumeroTVA.left(4));
+    AfficherTexte(NumeroTVA2, d.NumeroTVA.mid(4));
     choisirTexte(Famille, d.Famille);
-    Telephone->setText(d.Telephone);
-    Portable->setText(d.Portable);
-    Fax->setText(d.Fax);
-    Email->setText(d.Email);
-    SiteWeb->setText(d.SiteWeb);
+    AfficherTexte(Telephone, d.Telephone);
+    AfficherTexte(Portable, d.Portable);
+    AfficherTexte(Fax, d.Fax);
+    AfficherTexte(Email, d.Email);
+    AfficherTexte(SiteWeb, d.SiteWeb);
 
     choisirTexte(ResponsableCivilite, d.ResponsableCivilite);
-    ResponsableNom->setText(d.ResponsableNom);
+    AfficherTexte(ResponsableNom, d.ResponsableNom);
     choisirTexte(ResponsableFonction, d.ResponsableFonction);
     VoirResponsableSurEdition->setChecked(d.VoirResponsableSurEdition);
 
     ModeReglement->setCurrentIndex(IndexModeReglement(d.REF_ModeReglement));
-    TauxRemise->setText(texteRemise(d.TauxRemise));
+    AfficherTexte(TauxRemise, texteRemise(d.TauxRemise));
+    m_remiseLue = TauxRemise->text();
     ForcerTVA->setChecked(d.REF_TVA != 0);
     ListeTauxTVA->setEnabled(d.REF_TVA != 0);
     choisirId(ListeTauxTVA, d.REF_TVA);
     ForcerModele->setChecked(d.REF_Modele != 0);
     ListeModeles->setEnabled(d.REF_Modele != 0);
     choisirId(ListeModeles, d.REF_Modele);
-    CompteComptable->setText(d.CompteComptable);
+    AfficherTexte(CompteComptable, d.CompteComptable);
 
-    NomBanque->setText(d.NomBanque);
-    DomiciliationBanque->setText(d.DomiciliationBanque);
+    AfficherTexte(NomBanque, d.NomBanque);
+    AfficherTexte(DomiciliationBanque, d.DomiciliationBanque);
     QString b, g, c, k;
     DecouperRIB(d.RIB, b, g, c, k);
-    CodeBanque->setText(b);
-    CodeGuichet->setText(g);
-    NumCompte->setText(c);
-    CleRib->setText(k);
+    AfficherTexte(CodeBanque, b);
+    AfficherTexte(CodeGuichet, g);
+    AfficherTexte(NumCompte, c);
+    AfficherTexte(CleRib, k);
     QString i1, i2;
     DecouperIBAN(d.IBAN, i1, i2);
-    IBAN1->setText(i1);
-    IBAN2->setText(i2);
-    BIC->setText(d.BIC);
+    AfficherTexte(IBAN1, i1);
+    AfficherTexte(IBAN2, i2);
+    AfficherTexte(BIC, d.BIC);
 
     const bool avecDate = !d.SepaDate.isZero();
     SepaDateActive->setChecked(avecDate);
     SepaDate->setEnabled(avecDate);
     SepaDate->setDate(avecDate ? d.SepaDate.toDate() : QDate::currentDate());
-    SepaIdentifiant->setText(d.SepaIdentifiant);
+    AfficherTexte(SepaIdentifiant, d.SepaIdentifiant);
     SepaDejaPreleve->setChecked(d.SepaRefPremierBordereau != 0);
 
     // Stored memos end with a line end that does not start another line.
@@ -631,7 +632,16 @@ void TFicheSaisieClient::comboModifie(QComboBox *liste)
 
 void TFicheSaisieClient::reecrireRemise()
 {
-    TauxRemise->setText(texteRemise(lireRemise(TauxRemise->text())));
+    double taux = 0;
+    if (lireRemise(TauxRemise->text(), taux)) {
+        TauxRemise->setText(texteRemise(taux));
+        m_remiseLue = TauxRemise->text();
+        return;
+    }
+    // Nothing typed is dropped silently: the user is told and the last rate comes back.
+    const QString saisie = TauxRemise->text();
+    TauxRemise->setText(m_remiseLue);
+    SignalerNombreIncorrect(saisie);
 }
 
 void TFicheSaisieClient::controlerRIBSaisi()
@@ -649,7 +659,7 @@ void TFicheSaisieClient::controlerRIBSaisi()
 
 void TFicheSaisieClient::copierRIBVersIBAN()
 {
-    IBAN2->setText(RIBSansSeparateur(CodeBanque->text(), CodeGuichet->text(), NumCompte->text(), CleRib->text()));
+    AfficherTexte(IBAN2, RIBSansSeparateur(CodeBanque->text(), CodeGuichet->text(), NumCompte->text(), CleRib->text()));
     marquerModifie();
 }
 
@@ -694,8 +704,14 @@ void TFicheSaisieClient::RecupererSaisie()
         if (!DataMod().FamilleClient.contains(d.Famille))
             DataMod().FamilleClient << d.Famille;
     }
-    d.REF_ModeReglement = ModeReglement->currentIndex() < 0 ? -1 : ModeReglement->currentData().toInt();
-    d.TauxRemise = lireRemise(TauxRemise->text());
+    // A list showing nothing was not touched: a mode it could not show stays stored.
+    if (ModeReglement->currentIndex() >= 0)
+        d.REF_ModeReglement = ModeReglement->currentData().toInt();
+    else if (d.REF_ModeReglement == 0)
+        d.REF_ModeReglement = -1; // none chosen
+    double remise = 0;
+    if (lireRemise(TauxRemise->text(), remise))
+        d.TauxRemise = remise;
 
     // An account typed by hand is the user's; one that follows the company's rule follows it.
     const QString tape = CompteComptable->text();
@@ -715,8 +731,14 @@ void TFicheSaisieClient::RecupererSaisie()
             d.CompteComptable = apres;
     }
 
-    d.REF_TVA = ForcerTVA->isChecked() ? idChoisi(ListeTauxTVA) : 0;
-    d.REF_Modele = ForcerModele->isChecked() ? idChoisi(ListeModeles) : 0;
+    if (!ForcerTVA->isChecked())
+        d.REF_TVA = 0;
+    else if (ListeTauxTVA->currentIndex() >= 0)
+        d.REF_TVA = idChoisi(ListeTauxTVA);
+    if (!ForcerModele->isChecked())
+        d.REF_Modele = 0;
+    else if (ListeModeles->currentIndex() >= 0)
+        d.REF_Modele = idChoisi(ListeModeles);
 
     d.ResponsableCivilite = ResponsableCivilite->currentText();
     d.ResponsableNom = ResponsableNom->text();
@@ -724,8 +746,8 @@ void TFicheSaisieClient::RecupererSaisie()
     d.VoirResponsableSurEdition = VoirResponsableSurEdition->isChecked();
     d.NomBanque = NomBanque->text();
     d.DomiciliationBanque = DomiciliationBanque->text();
-    d.RIB = JoindreRIB(CodeBanque->text(), CodeGuichet->text(), NumCompte->text(), CleRib->text());
-    d.IBAN = JoindreIBAN(IBAN1->text(), IBAN2->text());
+    d.RIB = RecomposerRIB(d.RIB, CodeBanque->text(), CodeGuichet->text(), NumCompte->text(), CleRib->text());
+    d.IBAN = RecomposerIBAN(d.IBAN, IBAN1->text(), IBAN2->text());
     d.BIC = BIC->text();
     d.SepaIdentifiant = SepaIdentifiant->text();
     d.SepaDate = SepaDateActive->isChecked() ? TDateTime::fromDate(SepaDate->date()) : TDateTime();
@@ -760,7 +782,11 @@ bool TFicheSaisieClient::EnregistrerModif()
         CodeClient->setFocus();
         return false;
     }
-    m_client->Sauvegarder();
+    if (!m_client->Sauvegarder()) {
+        MessageErreurApp(QStringLiteral("L'enregistrement a échoué : le client n'a pas été enregistré (le détail est dans Debug.txt)."));
+        definirModifie(true); // still to be saved
+        return false;
+    }
     afficher(); // a created client now has its code in the title and "Modifier"
     emit clientEnregistre(m_client);
     return true;

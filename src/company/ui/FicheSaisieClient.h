@@ -153,6 +153,7 @@ private:
     TClient *m_client = nullptr;
     std::unique_ptr<TClient> m_proprietaire;
     QHash<QComboBox *, QString> m_texteEntree;
+    QString m_remiseLue; // the discount box's last readable text
     bool m_modifie = false;
     bool m_chargement = false;
     bool m_integre = false;

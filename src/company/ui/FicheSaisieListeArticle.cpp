@@ -262,7 +262,10 @@ void TFicheSaisieListeArticle::Dupliquer()
     copie->Data.CodeArticle = ProchainCodeArticle();
     if (!copie->VerifierNumero(true))
         MemoriserCodeArticle(copie->Data.CodeArticle, true);
-    copie->Sauvegarder();
+    if (!copie->Sauvegarder()) {
+        MessageErreurApp(QStringLiteral("L'enregistrement a échoué : la copie de l'article n'a pas été enregistrée (le détail est dans Debug.txt)."));
+        return;
+    }
     const int ligne = ajouterArticle(std::move(copie));
     m_synchro->SelectionnerSansQuestion(ligne);
     m_synchro->AfficherLigne(ligne);

@@ -237,7 +237,10 @@ void TFicheSaisieListeClient::Dupliquer()
     copie->Data.CodeClient = ProchainCodeClient();
     if (!copie->VerifierNumero(true))
         MemoriserCodeClient(copie->Data.CodeClient, true);
-    copie->Sauvegarder();
+    if (!copie->Sauvegarder()) {
+        MessageErreurApp(QStringLiteral("L'enregistrement a échoué : la copie du client n'a pas été enregistrée (le détail est dans Debug.txt)."));
+        return;
+    }
     const int ligne = ajouterClient(std::move(copie));
     majLegende();
     m_synchro->SelectionnerSansQuestion(ligne);

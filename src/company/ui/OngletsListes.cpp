@@ -1,6 +1,8 @@
 #include "company/ui/OngletsListes.h"
 
 #include "common/Messages.h"
+#include "common/Nombres.h"
+#include "common/ui/ChampsSaisie.h"
 #include "payments/ui/FicheSaisieBanque.h"
 #include "storage/DataMod.h"
 #include "storage/ErreurSQL.h"
@@ -9,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
@@ -355,6 +356,11 @@ void TOngletListeOrdonnee::Supprimer()
     const int cle = cleLigne(ligne);
     if (cle < 0)
         return;
+    // The list must keep its default entry: another row is ticked first.
+    if (caseCochee(ligne, colonneDefaut())) {
+        MessageInformation(QStringLiteral("Non supprimable"), texteDefaut());
+        return;
+    }
     if (!m_creation && entreeUtilisee(cle)) {
         MessageInformation(QStringLiteral("Non supprimable"), texteUtilisee());
         return;
@@ -436,7 +442,7 @@ void TOngletTVA::ecrireLigne(int ligne)
 
 void TOngletTVA::ecrireTaux(int ligne, double taux)
 {
-    definirCellule(ligne, ColTaux, QLocale().toString(taux, 'f', 2), true);
+    definirCellule(ligne, ColTaux, TauxTexte(taux), true);
     Remplissage r(m_remplissage);
     Tableau->item(ligne, ColTaux)->setData(RoleValeur, taux);
 }
@@ -456,10 +462,12 @@ void TOngletTVA::validerSaisie(int ligne, int colonne, const QString &saisie)
         TOngletListe::validerSaisie(ligne, colonne, saisie);
         return;
     }
-    bool lu = false;
-    double taux = QLocale().toDouble(saisie.trimmed(), &lu);
-    if (!lu)
+    QString lu = saisie;
+    double taux = 0;
+    if (!LireTaux(lu, &taux)) {
+        SignalerNombreIncorrect(saisie);
         return; // refused: the cell keeps its value
+    }
     if (taux == Tableau->item(ligne, ColTaux)->data(RoleValeur).toDouble())
         return;
     const TTVA &t = m_entrees[cleLigne(ligne)];
@@ -494,6 +502,12 @@ bool TOngletTVA::entreeUtilisee(int cle) const
 QString TOngletTVA::texteUtilisee() const
 {
     return QStringLiteral("Cette TVA est utilisée dans l'application, veuillez supprimer toute référence pour effectuer cette opération.");
+}
+
+QString TOngletTVA::texteDefaut() const
+{
+    return QStringLiteral("Cette TVA est la TVA par défaut : cochez d'abord une autre TVA par défaut pour pouvoir la "
+                          "supprimer.");
 }
 
 QString TOngletTVA::texteConfirmation() const
@@ -624,6 +638,12 @@ QString TOngletModeReglement::texteUtilisee() const
     return QStringLiteral("Ce mode de règlement est utilisé dans l'application, veuillez supprimer toute référence pour effectuer cette opération.");
 }
 
+QString TOngletModeReglement::texteDefaut() const
+{
+    return QStringLiteral("Ce mode de règlement est le mode par défaut : cochez d'abord un autre mode par défaut pour "
+                          "pouvoir le supprimer.");
+}
+
 QString TOngletModeReglement::texteConfirmation() const
 {
     return QStringLiteral("Vous allez supprimer un mode de règlement, voulez-vous continuer ?");
@@ -694,6 +714,12 @@ bool TOngletPosteComptable::entreeUtilisee(int cle) const
 QString TOngletPosteComptable::texteUtilisee() const
 {
     return QStringLiteral("Ce poste comptable est utilisé dans l'application, veuillez supprimer toute référence pour effectuer cette opération.");
+}
+
+QString TOngletPosteComptable::texteDefaut() const
+{
+    return QStringLiteral("Ce poste comptable est le poste par défaut : cochez d'abord un autre poste par défaut pour "
+                          "pouvoir le supprimer.");
 }
 
 QString TOngletPosteComptable::texteConfirmation() const

@@ -85,6 +85,7 @@ protected:
     void definirCase(int ligne, int colonne, bool coche);
     bool caseCochee(int ligne, int colonne) const;
     QString texte(int ligne, int colonne) const;
+    int colonneDefaut() const { return m_colonneDefaut; }
     // Empties a row's cells and removes its entry key.
     void viderLigne(int ligne);
     void echangerLignes(int a, int b);
@@ -127,7 +128,8 @@ public:
 
     // "Inserer": a new entry in the blank row, or in a new last row.
     void Inserer();
-    // "Supprimer" on the selected row, after the usage check and the confirmation.
+    // "Supprimer" on the selected row, after the usage check and the confirmation;
+    // the row ticked "Défaut" is never deleted (the list would be left without one).
     void Supprimer();
     // Moves the selected row one place up (-1) or down (+1).
     void Deplacer(int sens);
@@ -143,6 +145,7 @@ protected:
     virtual int creerEntree() = 0;
     virtual bool entreeUtilisee(int cle) const = 0;
     virtual QString texteUtilisee() const = 0;
+    virtual QString texteDefaut() const = 0;
     virtual QString texteConfirmation() const = 0;
     virtual void marquerSupprimee(int cle) = 0;
 
@@ -174,6 +177,7 @@ protected:
     int creerEntree() override;
     bool entreeUtilisee(int cle) const override;
     QString texteUtilisee() const override;
+    QString texteDefaut() const override;
     QString texteConfirmation() const override;
     void marquerSupprimee(int cle) override;
 
@@ -212,6 +216,7 @@ protected:
     int creerEntree() override;
     bool entreeUtilisee(int cle) const override;
     QString texteUtilisee() const override;
+    QString texteDefaut() const override;
     QString texteConfirmation() const override;
     void marquerSupprimee(int cle) override;
 
@@ -240,6 +245,7 @@ protected:
     int creerEntree() override;
     bool entreeUtilisee(int cle) const override;
     QString texteUtilisee() const override;
+    QString texteDefaut() const override;
     QString texteConfirmation() const override;
     void marquerSupprimee(int cle) override;
 

@@ -1,6 +1,7 @@
 #include "payments/ui/FicheSaisieBanque.h"
 
 #include "common/ui/BoutonsConfirmation.h"
+#include "common/ui/ChampsSaisie.h"
 #include "common/Messages.h"
 #include "payments/IdentifiantsBancaires.h"
 
@@ -40,8 +41,7 @@ TFicheSaisieBanque::TFicheSaisieBanque(QWidget *parent) : QDialog(parent)
     auto champ = [this](const char *nom, int longueur) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(nom));
-        if (longueur > 0)
-            e->setMaxLength(longueur);
+        LimiterSaisie(e, longueur);
         connect(e, &QLineEdit::textEdited, this, &TFicheSaisieBanque::marquerModifie);
         return e;
     };
@@ -159,25 +159,25 @@ void TFicheSaisieBanque::Afficher(const TBanque &banque, bool creation)
     BoutonValider->setText(m_creation ? QStringLiteral("Créer") : QStringLiteral("Modifier"));
 
     const RDataBanque &d = banque.Data;
-    Code->setText(d.Code);
-    Nom->setText(d.Nom);
-    Adresse1->setText(d.Adresse1);
-    Adresse2->setText(d.Adresse2);
-    CodePostal->setText(d.CodePostal);
-    Ville->setText(d.Ville);
-    NumAgreement->setText(d.NumAgreement);
+    AfficherTexte(Code, d.Code);
+    AfficherTexte(Nom, d.Nom);
+    AfficherTexte(Adresse1, d.Adresse1);
+    AfficherTexte(Adresse2, d.Adresse2);
+    AfficherTexte(CodePostal, d.CodePostal);
+    AfficherTexte(Ville, d.Ville);
+    AfficherTexte(NumAgreement, d.NumAgreement);
     QString b, g, c, k;
     DecouperRIB(d.RIB, b, g, c, k);
-    CodeBanque->setText(b);
-    CodeGuichet->setText(g);
-    NumCompte->setText(c);
-    CleRib->setText(k);
-    Domiciliation->setText(d.Domiciliation);
+    AfficherTexte(CodeBanque, b);
+    AfficherTexte(CodeGuichet, g);
+    AfficherTexte(NumCompte, c);
+    AfficherTexte(CleRib, k);
+    AfficherTexte(Domiciliation, d.Domiciliation);
     QString i1, i2;
     DecouperIBAN(d.IBAN, i1, i2);
-    IBAN1->setText(i1);
-    IBAN2->setText(i2);
-    BIC->setText(d.BIC);
+    AfficherTexte(IBAN1, i1);
+    AfficherTexte(IBAN2, i2);
+    AfficherTexte(BIC, d.BIC);
 
     m_modifie = false;
     BoutonValider->setEnabled(m_creation);
@@ -237,9 +237,9 @@ void TFicheSaisieBanque::valider()
     d.CodePostal = CodePostal->text();
     d.Ville = Ville->text();
     d.NumAgreement = NumAgreement->text();
-    d.RIB = JoindreRIB(CodeBanque->text(), CodeGuichet->text(), NumCompte->text(), CleRib->text());
+    d.RIB = RecomposerRIB(d.RIB, CodeBanque->text(), CodeGuichet->text(), NumCompte->text(), CleRib->text());
     d.Domiciliation = Domiciliation->text();
-    d.IBAN = JoindreIBAN(IBAN1->text(), IBAN2->text());
+    d.IBAN = RecomposerIBAN(d.IBAN, IBAN1->text(), IBAN2->text());
     d.BIC = BIC->text();
     if (d.Code.isEmpty()) {
         MessageErreurApp(QStringLiteral("Veuillez renseigner le libellé."));

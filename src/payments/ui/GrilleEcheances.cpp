@@ -2,6 +2,7 @@
 
 #include "common/Currency.h"
 #include "common/Nombres.h"
+#include "common/ui/ChampsSaisie.h"
 #include "common/ui/Grille.h"
 
 #include <QApplication>
@@ -27,13 +28,19 @@ void DelegueMontant::setEditorData(QWidget *editor, const QModelIndex &index) co
 
 void DelegueMontant::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    QString texte = static_cast<QLineEdit *>(editor)->text();
-    texte.remove(QChar(' '));
-    texte.remove(QChar(0x00A0));
-    texte.remove(QChar(0x202F));
+    const QString saisie = static_cast<QLineEdit *>(editor)->text();
+    QString texte = saisie;
     Currency valeur;
-    if (LireMontant(texte, &valeur))
+    if (LireMontant(texte, &valeur)) {
         model->setData(index, QVariant::fromValue(valeur), Qt::EditRole);
+        return;
+    }
+    // An emptied cell keeps its amount; anything else unreadable is told, not dropped.
+    if (saisie.trimmed().isEmpty() || m_signalement)
+        return;
+    m_signalement = true;
+    SignalerNombreIncorrect(saisie);
+    m_signalement = false;
 }
 
 QWidget *DelegueDate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const

@@ -5,7 +5,8 @@
 
 // Cell editors and small helpers of the instalment windows and their grids.
 
-// An amount typed as text: spaces are dropped and only a valid amount reaches the row.
+// An amount typed as text: only a valid amount reaches the row; anything else is
+// told to the user and the cell keeps its amount.
 class DelegueMontant : public QStyledItemDelegate
 {
 public:
@@ -13,6 +14,9 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+private:
+    mutable bool m_signalement = false; // the warning's own focus change commits the editor again
 };
 
 // A date with its calendar, in the short date format.

@@ -663,6 +663,35 @@ private slots:
         m.verifierConsommes();
     }
 
+    // A password the dossier refuses to store is told, and nothing says it was changed.
+    void motDePasseNonEnregistre()
+    {
+        DossierFerme d;
+        QVERIFY(d.valide());
+        MessagesDeTest m;
+        TFicheApp f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.OuvrirDossier(d.chemin()));
+        DataMod().ExecuterDirect("CREATE TRIGGER refus BEFORE UPDATE ON ENTREPRISE2 BEGIN SELECT RAISE(ABORT, 'disque plein'); END;");
+        FenetresAttendues fenetres;
+        fenetres.attendre<TFicheDetailMotDePasse>([](TFicheDetailMotDePasse *p) {
+            saisir(p->EditMotDePasse, QStringLiteral("secret"));
+            saisir(p->EditConfirmation, QStringLiteral("secret"));
+            p->BoutonValider->click();
+        });
+        m->attendre(mrOk, QStringLiteral("Le mot de passe n'a pas pu être enregistré : il n'a pas été changé."));
+        f.ActionMotDePasse->trigger();
+        QCOMPARE(fenetres.restantes(), 0);
+        m.verifierConsommes();
+        QCOMPARE(m->affichees().size(), 1);
+        QCOMPARE(m->affichees().last().icone, IconeMessage::Erreur);
+        QVERIFY(Entreprise().Data.MotDePasse.isEmpty());
+        f.ActionFermer->trigger();
+        // The company's first row was written back as part of the refused save.
+        QCOMPARE(Sqlite3(d.chemin(), QStringLiteral("SELECT coalesce(MotDePasse, '') FROM ENTREPRISE")), QString());
+    }
+
     void motDePasseAnnule()
     {
         DossierFerme d(QStringLiteral("Menuiserie Test"), QStringLiteral("secret"));
@@ -837,6 +866,27 @@ private slots:
         f.CocheAutoLog->setChecked(true);
         QVERIFY(f.OuvrirDossier(d.chemin()));
         QCOMPARE(Parametres().AutoLogFileName, d.chemin());
+    }
+
+    // The settings are written at each open and close, not only at exit: a program that
+    // ends otherwise keeps its recent list and its automatic dossier.
+    void parametresEcritsALOuvertureEtFermeture()
+    {
+        DossierFerme d;
+        QVERIFY(d.valide());
+        MessagesDeTest m;
+        TFicheApp f;
+        f.CocheAutoLog->setChecked(true);
+        QVERIFY(f.OuvrirDossier(d.chemin()));
+        TParametresApplication lus;
+        QVERIFY(lus.Lire());
+        QCOMPARE(lus.Historique.value(0).Chemin, d.chemin());
+        QCOMPARE(lus.AutoLogFileName, d.chemin());
+        f.CocheAutoLog->setChecked(false);
+        f.ActionFermer->trigger();
+        QVERIFY(lus.Lire());
+        QVERIFY(lus.AutoLogFileName.isEmpty());
+        QVERIFY(m->affichees().isEmpty());
     }
 
     // Missing files leave the recent list at start, the others keep their order; the
@@ -1042,9 +1092,9 @@ private slots:
 
     void localeFrancaiseParDefaut()
     {
-        // Under the C locale the program formats numbers the French way.
-        if (QLocale::system().language() == QLocale::C)
-            QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
+        // Whatever the system's locale, the program and Qt's widgets are French.
+        QCOMPARE(QLocale().language(), QLocale::French);
+        QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
     }
 
     void filtres()

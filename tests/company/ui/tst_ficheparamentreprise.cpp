@@ -1,18 +1,23 @@
 #include "Fixtures.h"
 
+#include "app/Initialisation.h"
 #include "common/Chemins.h"
 #include "common/Nombres.h"
+#include "company/ChampsEntreprise.h"
+#include "company/CreationDossier.h"
 #include "company/Entreprise.h"
 #include "company/ListesReference.h"
 #include "company/Numerotation.h"
 #include "company/ui/FicheParamEntreprise.h"
 #include "company/ui/OngletsListes.h"
+#include "payments/ui/FicheSaisieBanque.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -22,6 +27,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -366,31 +372,127 @@ private slots:
         m.verifierConsommes();
     }
 
-    // Leaving the SIREN copies it into the VAT number, and the other way round.
-    void sirenRecopie()
+    // The SIREN and the VAT number follow each other only where one truly gives the
+    // other: a complete SIREN gives the French number with its key; a French number
+    // whose key fits gives its SIREN. Nothing follows a field left as it was.
+    void sirenEtNumeroTVASuivis_data()
     {
+        QTest::addColumn<QString>("siret");
+        QTest::addColumn<QString>("tva");
+        QTest::addColumn<QString>("champ");
+        QTest::addColumn<QString>("saisie");
+        QTest::addColumn<QString>("siretAttendu");
+        QTest::addColumn<QString>("tvaAttendu");
+        QTest::newRow("SIREN saisi: numéro et clé déduits") << "" << "FR" << "Siret1" << "123456789"
+                                                           << "123456789" << "FR32123456789";
+        QTest::newRow("SIREN changé: clé recalculée") << "12345678900012" << "FR32123456789" << "Siret1" << "555666777"
+                                                      << "55566677700012" << "FR53555666777";
+        QTest::newRow("SIREN incomplet") << "" << "FR" << "Siret1" << "1234" << "1234" << "FR";
+        QTest::newRow("numéro d'un autre pays gardé") << "12345678900012" << "BE0123456789" << "Siret1" << "555666777"
+                                                      << "55566677700012" << "BE0123456789";
+        QTest::newRow("numéro complet: le SIRET suit") << "12345678900012" << "FR53123456789" << "NumTVAIntra2"
+                                                       << "555666777" << "55566677700012" << "FR53555666777";
+        QTest::newRow("clé qui ne va pas: SIRET gardé") << "12345678900012" << "FR32123456789" << "NumTVAIntra2"
+                                                        << "555666777" << "12345678900012" << "FR32555666777";
+        QTest::newRow("numéro sans clé retapé: SIRET gardé") << "12345678900011" << "FR123456789" << "NumTVAIntra2"
+                                                             << "3456789" << "12345678900011" << "FR123456789";
+    }
+
+    void sirenEtNumeroTVASuivis()
+    {
+        QFETCH(QString, siret);
+        QFETCH(QString, tva);
+        QFETCH(QString, champ);
+        QFETCH(QString, saisie);
+        QFETCH(QString, siretAttendu);
+        QFETCH(QString, tvaAttendu);
         MessagesDeTest m;
         DossierCompletDeTest &d = dossier();
         QVERIFY(d.valide());
+        Entreprise().Data.Siret = siret;
+        Entreprise().Data.NumTVAIntra = tva;
+        QVERIFY(Entreprise().Sauvegarder());
         TFicheParamEntreprise f;
         f.Afficher(Entreprise(), false);
         montrerActive(&f);
-        entrer(f.Siret1);
-        QTest::keyClicks(f.Siret1, QStringLiteral("123456789999")); // nine at most
-        QCOMPARE(f.NumTVAIntra2->text(), QString());                 // not before leaving
-        QTest::keyClick(f.Siret1, Qt::Key_Tab);
-        QVERIFY(f.Siret2->hasFocus());
-        QCOMPARE(f.NumTVAIntra2->text(), QStringLiteral("123456789"));
-
-        entrer(f.NumTVAIntra2);
-        remplacer(f.NumTVAIntra2, QStringLiteral("555666777"));
-        QTest::keyClick(f.NumTVAIntra2, Qt::Key_Tab);
-        QCOMPARE(f.Siret1->text(), QStringLiteral("555666777"));
-        QTest::keyClicks(f.Siret2, QStringLiteral("00020"));
-        remplacer(f.NumTVAIntra1, QStringLiteral("FR40"));
+        auto *e = f.findChild<QLineEdit *>(champ);
+        QVERIFY(e);
+        entrer(e);
+        remplacer(e, saisie);
+        QTest::keyClick(e, Qt::Key_Tab);
         QTest::mouseClick(f.BoutonValider, Qt::LeftButton);
-        QCOMPARE(relue().Siret, QStringLiteral("55566677700020"));
-        QCOMPARE(relue().NumTVAIntra, QStringLiteral("FR40555666777"));
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(relue().Siret, siretAttendu);
+        QCOMPARE(relue().NumTVAIntra, tvaAttendu);
+        m.verifierConsommes();
+    }
+
+    // A company made elsewhere (the command line, an older program) with values longer
+    // than the boxes and a VAT number without its key: going through every box with
+    // the keyboard and validating changes nothing stored; a field typed changes only itself.
+    void valeursStockeesGardees_data()
+    {
+        QTest::addColumn<QString>("champ");
+        QTest::addColumn<QString>("saisie");
+        QTest::addColumn<QString>("colonne");
+        QTest::newRow("parcouru au clavier") << "" << "" << "";
+        QTest::newRow("téléphone ajouté") << "Tel" << "02 41 00 00 00" << "Tel";
+        QTest::newRow("SIRET retapé à l'identique") << "Siret1" << "123456789" << "";
+    }
+
+    void valeursStockeesGardees()
+    {
+        QFETCH(QString, champ);
+        QFETCH(QString, saisie);
+        QFETCH(QString, colonne);
+        MessagesDeTest m;
+        DossierCompletDeTest &d = dossier();
+        QVERIFY(d.valide());
+        RDataParamEntreprise &e = Entreprise().Data;
+        e.RaisonSociale = QStringLiteral("Société coopérative de menuiserie et d'agencement du Haut-Anjou réunis");
+        e.Ville = QStringLiteral("saint-barthélemy-d'anjou cedex 2");
+        e.CodePostal = QStringLiteral("49124 CEDEX 2");
+        e.Siret = QStringLiteral("12345678900011");
+        e.NumTVAIntra = QStringLiteral("FR123456789"); // without its key
+        e.Devise = QStringLiteral("EUR HT");
+        e.MontantCapital = Currency::fromRaw(15001234);
+        e.TauxPenalite = 3.1416;
+        e.DernierNumClient = QStringLiteral("CL/2024/007");
+        QVERIFY(Entreprise().Sauvegarder());
+        const QJsonObject avant = EntrepriseEnJson(relue());
+
+        TFicheParamEntreprise f;
+        f.Afficher(Entreprise(), false);
+        montrerActive(&f);
+        QCOMPARE(f.RaisonSociale->text(), e.RaisonSociale);
+        QCOMPARE(f.CodePostal->text(), e.CodePostal);
+        QCOMPARE(f.Devise->text(), e.Devise);
+        QCOMPARE(f.MontantCapital->text(), FormatMontant(QStringLiteral(",0.00##"), e.MontantCapital));
+        if (champ.isEmpty()) {
+            for (int page = 0; page < f.Onglets->count(); ++page) {
+                f.Onglets->setCurrentIndex(page);
+                entrer(f.RaisonSociale);
+                for (int i = 0; i < 120; ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+        } else {
+            auto *e = f.findChild<QLineEdit *>(champ);
+            QVERIFY(e);
+            entrer(e);
+            remplacer(e, saisie);
+            QTest::keyClick(e, Qt::Key_Tab);
+        }
+        QVERIFY(f.isVisible());
+        QTest::mouseClick(f.BoutonValider, Qt::LeftButton);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+
+        QJsonObject apres = EntrepriseEnJson(relue());
+        if (!colonne.isEmpty()) {
+            QCOMPARE(apres.value(colonne).toString(), saisie);
+            apres.insert(colonne, avant.value(colonne));
+        }
+        for (auto it = avant.begin(); it != avant.end(); ++it)
+            QVERIFY2(apres.value(it.key()) == it.value(), qPrintable(it.key()));
         m.verifierConsommes();
     }
 
@@ -561,6 +663,53 @@ private slots:
         QTRY_VERIFY(e->hasFocus()); // back to the field at fault
         QCOMPARE(relue().Ville, QString());
         QCOMPARE(relue().RaisonSociale, QStringLiteral("Menuiserie Test"));
+        m.verifierConsommes();
+    }
+
+    // Rates and the capital: the comma or the keypad's point; anything else is told,
+    // and the box shows again what it held.
+    void nombresSaisis_data()
+    {
+        QTest::addColumn<QString>("champ");
+        QTest::addColumn<QString>("saisie");
+        QTest::addColumn<QString>("affiche");
+        QTest::addColumn<QString>("colonne");
+        QTest::addColumn<double>("stocke");
+        QTest::newRow("taux au point du pavé") << "TauxEscompte" << "2.5" << "2,50" << "TauxEscompte" << 2.5;
+        QTest::newRow("taux en lettres") << "TauxPenalite" << "abc" << "0,00" << "TauxPenalite" << 0.0;
+        QTest::newRow("taux à exposant") << "TauxEscompte" << "1e3" << "0,00" << "TauxEscompte" << 0.0;
+        QTest::newRow("capital à l'anglaise") << "MontantCapital" << "1,234.50" << "0,00" << "MontantCapital" << 0.0;
+        QTest::newRow("capital groupé") << "MontantCapital" << "1 234,5" << QString::fromUtf8("1\u202F234,50")
+                                        << "MontantCapital" << 1234.5;
+    }
+
+    void nombresSaisis()
+    {
+        QFETCH(QString, champ);
+        QFETCH(QString, saisie);
+        QFETCH(QString, affiche);
+        QFETCH(QString, colonne);
+        QFETCH(double, stocke);
+        MessagesDeTest m;
+        DossierCompletDeTest &d = dossier();
+        QVERIFY(d.valide());
+        TFicheParamEntreprise f;
+        f.Afficher(Entreprise(), false);
+        montrerActive(&f);
+        auto *e = f.findChild<QLineEdit *>(champ);
+        QVERIFY(e);
+        f.Onglets->setCurrentIndex(0);
+        entrer(e);
+        const bool refuse = affiche == QStringLiteral("0,00");
+        if (refuse)
+            m->attendre(mrOk, QStringLiteral("« ") + saisie + QStringLiteral(" » n'est pas un nombre."));
+        remplacer(e, saisie);
+        QTest::keyClick(e, Qt::Key_Tab);
+        QCOMPARE(e->text(), affiche);
+        if (refuse)
+            QCOMPARE(m->affichees().last().titre, QStringLiteral("Saisie incorrecte"));
+        QTest::mouseClick(f.BoutonValider, Qt::LeftButton);
+        QCOMPARE(EntrepriseEnJson(relue()).value(colonne).toDouble(), stocke);
         m.verifierConsommes();
     }
 
@@ -959,6 +1108,50 @@ private slots:
         QVERIFY(!AssistantCreationEntreprise(e, {QStringLiteral("Sage")}));
         QCOMPARE(e.Data.RaisonSociale, QStringLiteral("Avant"));
         QCOMPARE(ListeTVA().size(), size_t(5));
+        m.verifierConsommes();
+    }
+
+    // The bank accounts entered on the creation screen go into the new dossier.
+    void banqueSaisieALaCreation()
+    {
+        MessagesDeTest m;
+        InitialiserCoeur();
+        DataMod().Deconnecter();
+        Listes() = ListesReference{};
+        InitialiserListesParDefaut();
+        TEntreprise e;
+        bool vu = false;
+        QTimer::singleShot(0, [&] {
+            FICHE_MODALE(f);
+            QTest::keyClicks(f->RaisonSociale, QStringLiteral("Plomberie Martin"));
+            QTest::mouseClick(f->BoutonAvance, Qt::LeftButton);
+            f->Onglets->setCurrentWidget(f->OngletBanque);
+            QTimer::singleShot(0, [&] {
+                auto *b = qobject_cast<TFicheSaisieBanque *>(QApplication::activeModalWidget());
+                QVERIFY(b);
+                vu = true;
+                QTest::keyClicks(b->Code, QStringLiteral("CIC"));
+                QTest::keyClicks(b->CodeBanque, QStringLiteral("30003"));
+                QTest::keyClicks(b->CodeGuichet, QStringLiteral("01234"));
+                QTest::keyClicks(b->NumCompte, QStringLiteral("00012345678"));
+                QTest::keyClicks(b->CleRib, QStringLiteral("54"));
+                QTest::mouseClick(b->BoutonValider, Qt::LeftButton);
+            });
+            QTest::mouseClick(f->OngletBanque->BoutonAjouter, Qt::LeftButton);
+            QCOMPARE(f->OngletBanque->Tableau->rowCount(), 1);
+            QTest::mouseClick(f->BoutonValider, Qt::LeftButton);
+        });
+        QVERIFY(AssistantCreationEntreprise(e));
+        QVERIFY(vu);
+
+        QTemporaryDir dir;
+        const QString chemin = dir.filePath(QStringLiteral("Plomberie Martin.qzm"));
+        QVERIFY(CreerDossier(chemin, std::make_unique<TEntreprise>(e)));
+        QCOMPARE(ListeBanque().size(), size_t(1));
+        QCOMPARE(ListeBanque()[0]->Data.Code, QStringLiteral("CIC"));
+        DataMod().Deconnecter();
+        QCOMPARE(Sqlite3(chemin, QStringLiteral("select Code, RIB from Banque;")),
+                 QStringLiteral("CIC|30003-01234-00012345678-54"));
         m.verifierConsommes();
     }
 };

@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include "common/Nombres.h"
 #include "common/RTF.h"
 #include "company/Article.h"
 #include "company/Entreprise.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextDocument>
@@ -422,6 +424,91 @@ private slots:
         c.movePosition(QTextCursor::NextCharacter);
         QVERIFY(c.charFormat().font().bold());
         QVERIFY(!fiche.Modifie());
+    }
+
+    // An article made elsewhere (an import, the command line) with a label longer than
+    // its box, prices and an eco-tax with four decimals and an account the lists do not
+    // hold: a field typed and saved changes that field only.
+    void valeursStockeesGardees_data()
+    {
+        QTest::addColumn<QString>("champ");
+        QTest::addColumn<QString>("saisie");
+        QTest::addColumn<QString>("colonne");
+        QTest::addColumn<QString>("valeur");
+        QTest::newRow("code changé") << "CodeArticle" << "B12" << "CodeArticle" << "B12";
+        QTest::newRow("prix HT retapé à l'identique") << "PrixHT" << "10,1234" << "" << "";
+        QTest::newRow("libellé raccourci") << "Libelle" << "Plan de travail" << "Libelle" << "Plan de travail";
+    }
+
+    void valeursStockeesGardees()
+    {
+        QFETCH(QString, champ);
+        QFETCH(QString, saisie);
+        QFETCH(QString, colonne);
+        QFETCH(QString, valeur);
+        MessagesDeTest m;
+        auto a = TArticle::Creer();
+        RDataArticle &d = a->Data;
+        d.CodeArticle = QStringLiteral("A42");
+        d.Libelle = QStringLiteral("Plan de travail en chêne massif huilé, 3 mètres, chants droits, pose comprise");
+        d.PrixAchat = Currency::fromRaw(12345);
+        d.PrixHT = Currency::fromRaw(101234);
+        d.EcoTaxe = Currency::fromRaw(1250);
+        d.CompteComptable = QStringLiteral("706999-POSE");
+        d.Unite = QStringLiteral("Pièce");
+        d.Description = RTFDepuisTexte(QStringLiteral("Chêne"));
+        a->CalculerMontants();
+        a->Sauvegarder();
+        const auto stocke = RecupererArticle(a->Data.Id);
+        TArticle affiche = *stocke;
+
+        TFicheSaisieArticle fiche;
+        afficher(fiche);
+        fiche.AfficherInfos(&affiche);
+        QCOMPARE(fiche.Libelle->text(), d.Libelle);
+        auto *e = fiche.findChild<QLineEdit *>(champ);
+        QVERIFY(e);
+        saisir(e, saisie);
+        QVERIFY(fiche.EnregistrerModif());
+
+        QCOMPARE(ColonnesEcrites(RecupererArticle(a->Data.Id)->RecupererData()),
+                 ColonnesEcrites(stocke->RecupererData(), colonne, valeur));
+        m.verifierConsommes();
+    }
+
+    void localeParDefaut_data() { LignesLocales(); }
+
+    // Whatever the program's locale, prices are typed and shown the French way: the
+    // decimal comma or the keypad's point, and a word for anything else.
+    void localeParDefaut()
+    {
+        QFETCH(QLocale, locale);
+        MessagesDeTest m;
+        QLocale::setDefault(locale);
+        auto retour = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); });
+        auto article = articleEnregistre(QStringLiteral("A1"), 1290);
+        TFicheSaisieArticle fiche;
+        afficher(fiche);
+        fiche.AfficherInfos(article.get());
+        const QString groupe = LocaleFrancaise().groupSeparator();
+        QCOMPARE(fiche.PrixHT->text(), QStringLiteral("1") + groupe + QStringLiteral("290,00"));
+        QCOMPARE(fiche.ListeTVA->currentText(), QStringLiteral("20,00% - Normal"));
+
+        saisir(fiche.PrixHT, QStringLiteral("12,5"));
+        QCOMPARE(fiche.PrixHT->text(), QStringLiteral("12,50"));
+        QCOMPARE(fiche.PrixTTC->text(), QStringLiteral("15,00"));
+        saisir(fiche.PrixHT, QStringLiteral("12.75"));
+        QCOMPARE(fiche.PrixHT->text(), QStringLiteral("12,75"));
+
+        m->attendre(mrOk, QStringLiteral("« 1,234.50 » n'est pas un nombre."));
+        saisir(fiche.PrixHT, QStringLiteral("1,234.50"));
+        QCOMPARE(m->affichees().last().titre, QStringLiteral("Saisie incorrecte"));
+        QCOMPARE(fiche.PrixHT->text(), QStringLiteral("12,75")); // what it held, not a guess
+        QCOMPARE(fiche.PrixTTC->text(), QStringLiteral("15,30"));
+
+        QVERIFY(fiche.EnregistrerModif());
+        QCOMPARE(RecupererArticle(article->Data.Id)->Data.PrixHT, Currency::fromRaw(127500));
+        m.verifierConsommes();
     }
 
     // Escape closes the modal window only while nothing was changed; Annuler drops the changes.

@@ -84,14 +84,6 @@ std::unique_ptr<TClient> clientEnregistre(const QString &code, const QString &no
     return RecupererClient(c.Data.Id);
 }
 
-QStringList colonnesStockees(const TClient &c)
-{
-    QStringList l;
-    for (const Assoc &a : c.RecupererData())
-        l << a.Champ + QChar('=') + a.Valeur.toString();
-    return l;
-}
-
 } // namespace
 
 class TstFicheSaisieClient : public QObject
@@ -287,7 +279,7 @@ private slots:
 
         // Taking back untouched entries changes nothing that is stored.
         QVERIFY(f.EnregistrerModif());
-        QCOMPARE(colonnesStockees(*RecupererClient(c.Data.Id)), colonnesStockees(*stocke));
+        QCOMPARE(ColonnesEcrites(RecupererClient(c.Data.Id)->RecupererData()), ColonnesEcrites(stocke->RecupererData()));
 
         // Each kind of input marks the window changed; showing again clears it.
         f.Civilite->setCurrentIndex(f.Civilite->findText(QStringLiteral("SAS")));
@@ -311,6 +303,87 @@ private slots:
         QTest::mouseClick(f.BoutonAnnuler, Qt::LeftButton);
         QVERIFY(!f.Modifie());
         QCOMPARE(f.SepaDate->date(), QDate(2023, 5, 17));
+    }
+
+    // A client made elsewhere (the command line, an import) with values longer than
+    // the boxes, a RIB and an IBAN without "-", rates and links the lists cannot show:
+    // a field typed and saved changes that field only; the window shows every value whole.
+    void valeursStockeesGardees_data()
+    {
+        QTest::addColumn<QString>("champ");
+        QTest::addColumn<QString>("saisie");
+        QTest::addColumn<QString>("colonne");
+        QTest::addColumn<QString>("valeur");
+        QTest::addColumn<QString>("avertissement");
+        const QString ribFaux = QStringLiteral("Attention le RIB que vous avez saisi n'est pas correct !");
+        QTest::newRow("téléphone ajouté") << "Telephone" << "01 02 03 04 05" << "Telephone" << "01 02 03 04 05" << "";
+        QTest::newRow("nom de banque saisi") << "NomBanque" << "Credit Mutuel" << "NomBanque" << "Credit Mutuel" << "";
+        QTest::newRow("remise au point du pavé") << "TauxRemise" << "7.5" << "TauxRemise" << "7.5" << "";
+        QTest::newRow("remise illisible") << "TauxRemise" << "7,5a" << "" << "" << "« 7,5a » n'est pas un nombre.";
+        QTest::newRow("clé du RIB corrigée") << "CleRib" << "54" << "RIB" << "30003-01234-00012345678-54" << "";
+        QTest::newRow("RIB retapé à l'identique") << "CodeBanque" << "30003" << "" << "" << ribFaux;
+    }
+
+    void valeursStockeesGardees()
+    {
+        QFETCH(QString, champ);
+        QFETCH(QString, saisie);
+        QFETCH(QString, colonne);
+        QFETCH(QString, valeur);
+        QFETCH(QString, avertissement);
+        DossierCompletDeTest dossier;
+        QVERIFY(dossier.valide());
+        MessagesDeTest m;
+        TClient c;
+        RDataClient &d = c.Data;
+        d.CodeClient = QStringLiteral("C00042");
+        d.Nom = QStringLiteral("Association des commerçants et artisans du centre-ville de Saint-Nazaire");
+        d.Adresse1 = QStringLiteral("Zone artisanale des Quatre-Chemins, bâtiment C, porte 12, 2e étage");
+        d.CodePostal = QStringLiteral("F-44600");
+        d.Ville = QStringLiteral("saint-nazaire cedex 9 (loire-atlantique)");
+        d.Pays = QStringLiteral("France");
+        d.Fax = QStringLiteral("+33 2 40 00 00 00 (standard), +33 2 40 00 00 01 (comptabilité)");
+        d.Email = QStringLiteral("comptabilite.fournisseurs@association-commercants-saint-nazaire.fr");
+        d.NumeroTVA = QStringLiteral("FR123456789");
+        d.REF_ModeReglement = int(ListeModeReglement()[1]->Data.Id);
+        d.TauxRemise = 12.3456;
+        d.REF_TVA = 999;  // a rate the list does not hold
+        d.REF_Modele = 998;
+        d.CompteComptable = QStringLiteral("411assocommercantssaintnazaire");
+        d.ResponsableNom = QStringLiteral("Marie-Thérèse de La Rochefoucauld");
+        d.DomiciliationBanque = QStringLiteral("Agence centrale de Saint-Nazaire, place de l'Hôtel de Ville");
+        d.RIB = QStringLiteral("30003012340001234567855"); // key wrong on purpose
+        d.IBAN = QStringLiteral("fr7630003012340001234567854");
+        d.SepaIdentifiant = QStringLiteral("rum-2024-0042-association-commercants");
+        d.Memo = QStringLiteral("Ligne 1\r\n\r\nLigne 3");
+        c.Sauvegarder();
+        const auto stocke = RecupererClient(c.Data.Id);
+        TClient affiche = *stocke;
+
+        TFicheSaisieClient f;
+        f.DefinirIntegre(true);
+        f.AfficherInfos(&affiche, false);
+        afficher(f);
+        QCOMPARE(f.Nom->text(), d.Nom);
+        QCOMPARE(f.Ville->text(), d.Ville);
+        QCOMPARE(f.CompteComptable->text(), d.CompteComptable);
+        QCOMPARE((QStringList{f.CodeBanque->text(), f.CodeGuichet->text(), f.NumCompte->text(), f.CleRib->text()}),
+                 (QStringList{"30003", "01234", "00012345678", "55"}));
+        QCOMPARE((QStringList{f.IBAN1->text(), f.IBAN2->text()}), (QStringList{"fr76", "30003012340001234567854"}));
+        QCOMPARE(f.TauxRemise->text(), QStringLiteral("12,3456 %"));
+
+        auto *e = f.findChild<QLineEdit *>(champ);
+        QVERIFY(e);
+        f.Onglets->setCurrentWidget(f.Onglets->widget(0)->isAncestorOf(e) ? f.Onglets->widget(0) : f.Onglets->widget(1));
+        if (!avertissement.isEmpty())
+            m->attendre(mrOk, avertissement);
+        saisirPuisQuitter(e, saisie);
+        QVERIFY(f.Modifie() || colonne.isEmpty());
+        QVERIFY(f.EnregistrerModif());
+
+        QCOMPARE(ColonnesEcrites(RecupererClient(c.Data.Id)->RecupererData()),
+                 ColonnesEcrites(stocke->RecupererData(), colonne, valeur));
+        m.verifierConsommes();
     }
 
     void ribSaisi_data()
@@ -502,6 +575,33 @@ private slots:
         const auto lu = RecupererClient(stocke->Data.Id);
         QCOMPARE(lu->Data.Adresse1, QString());
         QCOMPARE(lu->Data.CodeClient, QStringLiteral("C00001"));
+    }
+
+    // A save the dossier refuses is told, and the window keeps the entry to be saved.
+    void enregistrementRefuse()
+    {
+        DossierCompletDeTest dossier;
+        QVERIFY(dossier.valide());
+        MessagesDeTest m;
+        m->attendre(mrOk, QStringLiteral("L'enregistrement a échoué : le client n'a pas été enregistré"));
+        auto stocke = clientEnregistre(QStringLiteral("C00001"), QStringLiteral("Dupont"), QStringLiteral("411DUPON"));
+        DataMod().ExecuterDirect("CREATE TRIGGER refus BEFORE UPDATE ON CLIENT BEGIN SELECT RAISE(ABORT, 'disque plein'); END;");
+        TClient client = *stocke;
+        QTimer::singleShot(0, [&] {
+            GardeModale garde;
+            TFicheSaisieClient *f = ficheModale();
+            QVERIFY(f);
+            remplacer(f->Adresse1, QStringLiteral("2 rue Neuve"));
+            QTest::mouseClick(f->BoutonValider, Qt::LeftButton);
+            QCOMPARE(m->affichees().size(), 1);
+            QVERIFY(QApplication::activeModalWidget());
+            QVERIFY(f->Modifie());
+            QVERIFY(f->BoutonValider->isEnabled());
+            QTest::mouseClick(f->BoutonAnnuler, Qt::LeftButton);
+        });
+        QVERIFY(!AfficherFicheClient(client, false));
+        m.verifierConsommes();
+        QCOMPARE(RecupererClient(stocke->Data.Id)->Data.Adresse1, QString());
     }
 
     // Escape closes the modal window only while nothing was changed.

@@ -278,7 +278,11 @@ private slots:
         QCOMPARE(texte(t, 2, TOngletTVA::ColTaux), QStringLiteral("9,50"));
         QCOMPARE(m->affichees().size(), 3);
 
-        saisir(t, 3, TOngletTVA::ColTaux, QStringLiteral("abc")); // not a number: refused
+        m->attendre(mrOk, QStringLiteral("« abc » n'est pas un nombre."));
+        saisir(t, 3, TOngletTVA::ColTaux, QStringLiteral("abc")); // not a number: refused, and told
+        QCOMPARE(m->affichees().last().titre, QStringLiteral("Saisie incorrecte"));
+        QCOMPARE(texte(t, 3, TOngletTVA::ColTaux), QStringLiteral("5,50"));
+        saisir(t, 3, TOngletTVA::ColTaux, QStringLiteral("5.5")); // the keypad's point: the same rate, nothing asked
         QCOMPARE(texte(t, 3, TOngletTVA::ColTaux), QStringLiteral("5,50"));
         saisir(t, 0, TOngletTVA::ColTaux, QStringLiteral("1")); // from 0 %: nothing asked
         QCOMPARE(texte(t, 0, TOngletTVA::ColTaux), QStringLiteral("1,00"));
@@ -290,7 +294,7 @@ private slots:
         QCOMPARE(texte(t, nouvelle, TOngletTVA::ColTaux), QStringLiteral("8,50"));
         saisir(t, nouvelle, TOngletTVA::ColTaux, QStringLiteral("7"));
         QCOMPARE(texte(t, nouvelle, TOngletTVA::ColTaux), QStringLiteral("7,00"));
-        QCOMPARE(m->affichees().size(), 3);
+        QCOMPARE(m->affichees().size(), 4);
 
         // In creation mode use is not looked at: the question comes instead.
         tva.Afficher(true);
@@ -314,10 +318,10 @@ private slots:
         DossierAvecListes d;
         QVERIFY(d.dossier.valide());
         DataMod().ExecuterDirect(ClauseSQL(QStringLiteral("insert into Client (CodeClient, REF_ModeReglement) values ('C', ?);"),
-                                           {ListeModeReglement()[0]->Id()}));
+                                           {ListeModeReglement()[1]->Id()}));
         TOngletModeReglement modes;
         modes.Afficher(creation);
-        modes.Tableau->setCurrentCell(0, TOngletModeReglement::ColCode);
+        modes.Tableau->setCurrentCell(1, TOngletModeReglement::ColCode);
         if (!creation) {
             m->attendre(mrOk, QStringLiteral("Ce mode de règlement est utilisé dans l'application, veuillez supprimer "
                                              "toute référence pour effectuer cette opération."));
@@ -333,7 +337,7 @@ private slots:
             QCOMPARE(modes.Tableau->rowCount(), 5);
             m->attendre(mrOui, QStringLiteral("Vous allez supprimer un mode de règlement"));
             QTest::mouseClick(modes.BoutonSupprimer, Qt::LeftButton);
-            QCOMPARE(colonne(modes.Tableau, TOngletModeReglement::ColCode), QStringList({"VIR", "LCR1", "ESP", "PRE"}));
+            QCOMPARE(colonne(modes.Tableau, TOngletModeReglement::ColCode), QStringList({"CHQ", "LCR1", "ESP", "PRE"}));
             QVERIFY(modes.Modifie());
             modes.Recuperer(false);
             // Nothing leaves the dossier during a creation.
@@ -369,10 +373,59 @@ private slots:
         postes.Supprimer();
         QCOMPARE(postes.Tableau->rowCount(), 3);
 
-        tva.Tableau->setCurrentCell(1, TOngletTVA::ColCode);
+        tva.Tableau->setCurrentCell(3, TOngletTVA::ColCode);
         m->attendre(mrOui, QStringLiteral("ATTENTION CETTE ACTION PEUT AVOIR DES CONSEQUENCES IRREVERSIBLES !\r\nVous allez supprimer une TVA"));
         tva.Supprimer();
-        QCOMPARE(colonne(tva.Tableau, TOngletTVA::ColCode), QStringList({"Exo", "Reduit 10%", "Réduit 5.5%", "Particulier"}));
+        QCOMPARE(colonne(tva.Tableau, TOngletTVA::ColCode), QStringList({"Exo", "Normal", "Reduit 10%", "Particulier"}));
+        m.verifierConsommes();
+    }
+
+    // Rows a list cannot lose: its default one (each list keeps exactly one) and a
+    // VAT rate a client forces on its documents. Refused with a word, row kept.
+    void suppressionsRefusees_data()
+    {
+        QTest::addColumn<QString>("grille");
+        QTest::addColumn<int>("ligne");
+        QTest::addColumn<bool>("creation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("TVA par défaut") << "TVA" << 1 << false
+                                        << "Cette TVA est la TVA par défaut : cochez d'abord une autre TVA par défaut "
+                                           "pour pouvoir la supprimer.";
+        QTest::newRow("TVA par défaut, création") << "TVA" << 1 << true << "Cette TVA est la TVA par défaut";
+        QTest::newRow("mode par défaut") << "modes" << 0 << false << "Ce mode de règlement est le mode par défaut";
+        QTest::newRow("poste par défaut") << "postes" << 2 << false << "Ce poste comptable est le poste par défaut";
+        QTest::newRow("TVA forcée sur un client") << "TVA" << 2 << false
+                                                  << "Cette TVA est utilisée dans l'application, veuillez supprimer "
+                                                     "toute référence pour effectuer cette opération.";
+    }
+
+    void suppressionsRefusees()
+    {
+        QFETCH(QString, grille);
+        QFETCH(int, ligne);
+        QFETCH(bool, creation);
+        QFETCH(QString, message);
+        MessagesDeTest m;
+        DossierAvecListes d;
+        QVERIFY(d.dossier.valide());
+        DataMod().ExecuterDirect(ClauseSQL(QStringLiteral("insert into Client (CodeClient, REF_TVA) values ('C', ?);"),
+                                           {ListeTVA()[2]->Id()}));
+        std::unique_ptr<TOngletListeOrdonnee> onglet;
+        if (grille == QLatin1String("TVA"))
+            onglet = std::make_unique<TOngletTVA>();
+        else if (grille == QLatin1String("modes"))
+            onglet = std::make_unique<TOngletModeReglement>();
+        else
+            onglet = std::make_unique<TOngletPosteComptable>();
+        onglet->Afficher(creation);
+        const QStringList avant = colonne(onglet->Tableau, 1);
+        onglet->Tableau->setCurrentCell(ligne, 1);
+        m->attendre(mrOk, message);
+        QTest::mouseClick(onglet->BoutonSupprimer, Qt::LeftButton);
+        QCOMPARE(m->affichees().size(), 1);
+        QCOMPARE(m->affichees()[0].titre, QStringLiteral("Non supprimable"));
+        QCOMPARE(colonne(onglet->Tableau, 1), avant);
+        QVERIFY(!onglet->Modifie());
         m.verifierConsommes();
     }
 
@@ -556,7 +609,7 @@ private slots:
         QTest::mouseClick(banques.BoutonAjouter, Qt::LeftButton);
         QCOMPARE(t->rowCount(), 2);
         QCOMPARE(texte(t, 1, TOngletBanque::ColCode), QStringLiteral("NOUVELLE"));
-        QCOMPARE(texte(t, 1, TOngletBanque::ColRIB), QStringLiteral("---"));
+        QCOMPARE(texte(t, 1, TOngletBanque::ColRIB), QString()); // no RIB typed, none stored
         QVERIFY(banques.Modifie());
 
         // Cancelled: nothing added.

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -204,6 +205,32 @@ private slots:
         QCOMPARE(fiche.result(), int(QDialog::Accepted));
         QCOMPARE(Requete(QStringLiteral("select Montant, DateEcheance from ECHEANCE where TypeEcheance = 4 order by Id")),
                  QStringLiteral("50|2026-03-14;50|2026-04-14"));
+        m.verifierConsommes();
+    }
+
+    // An amount cell takes the comma or the keypad's point; anything else is told and
+    // the cell keeps its amount.
+    void montantSaisi()
+    {
+        MessagesDeTest m;
+        const qint64 id = facture(EtatValide, QStringLiteral("300"), {"+100", "200"});
+        C fiche;
+        fiche.Definir(charger(id), 0);
+        TModeleGrille &g = fiche.TableauEcheanceReelle->modele();
+        const QModelIndex cellule = g.index(1, C::ColMontant);
+        QAbstractItemDelegate *delegue = fiche.TableauEcheanceReelle->vue().itemDelegateForColumn(C::ColMontant);
+        QVERIFY(delegue);
+        std::unique_ptr<QWidget> editeur(delegue->createEditor(nullptr, {}, cellule));
+        auto *ligne = qobject_cast<QLineEdit *>(editeur.get());
+        QVERIFY(ligne);
+        ligne->setText(QStringLiteral("190.5"));
+        delegue->setModelData(ligne, &g, cellule);
+        QCOMPARE(g.montant(1, C::ColMontant), M(QStringLiteral("190.5")));
+        m->attendre(mrOk, QStringLiteral("« 1,234.50 » n'est pas un nombre."));
+        ligne->setText(QStringLiteral("1,234.50"));
+        delegue->setModelData(ligne, &g, cellule);
+        QCOMPARE(m->affichees().back().titre, QStringLiteral("Saisie incorrecte"));
+        QCOMPARE(g.montant(1, C::ColMontant), M(QStringLiteral("190.5")));
         m.verifierConsommes();
     }
 

@@ -89,6 +89,61 @@ private slots:
         QCOMPARE((QStringList{b, g, c, k}), (QStringList{"1", "2", "", ""}));
     }
 
+    // An account made elsewhere with values longer than the boxes and a RIB and an
+    // IBAN without "-": a field typed and confirmed changes that field only.
+    void valeursStockeesGardees_data()
+    {
+        QTest::addColumn<QString>("champ");
+        QTest::addColumn<QString>("saisie");
+        QTest::addColumn<QString>("colonne");
+        QTest::addColumn<QString>("valeur");
+        QTest::newRow("nom de banque saisi") << "Nom" << "CIC Ouest" << "Nom" << "CIC Ouest";
+        QTest::newRow("adresse ajoutée") << "Adresse2" << "BP 42" << "Adresse2" << "BP 42";
+        QTest::newRow("guichet retapé à l'identique") << "CodeGuichet" << "01234" << "" << "";
+        QTest::newRow("IBAN corrigé") << "IBAN1" << "FR76" << "IBAN" << "FR76-30003012340001234567854";
+    }
+
+    void valeursStockeesGardees()
+    {
+        QFETCH(QString, champ);
+        QFETCH(QString, saisie);
+        QFETCH(QString, colonne);
+        QFETCH(QString, valeur);
+        MessagesDeTest m;
+        TBanque b;
+        b.Data.Id = 7;
+        b.Data.Code = QStringLiteral("SG");
+        b.Data.CodePostal = QStringLiteral("F-49000");
+        b.Data.Ville = QStringLiteral("angers cedex 01 (maine-et-loire)");
+        b.Data.NumAgreement = QStringLiteral("fr12zzz123456-ancien-ics");
+        b.Data.RIB = QStringLiteral("30003012340001234567854");
+        b.Data.Domiciliation = QStringLiteral("Agence d'Angers centre, 1 place du Ralliement, guichet entreprises");
+        b.Data.IBAN = QStringLiteral("fr7630003012340001234567854");
+        b.Data.BIC = QStringLiteral("SOGEFRPP SOGEFRPP SOGEFRPP SOGEFRPP SOGEFRPP SOGEFRPP");
+        TFicheSaisieBanque fiche;
+        fiche.Afficher(b, false);
+        fiche.show();
+        QApplication::setActiveWindow(&fiche);
+        QVERIFY(QTest::qWaitForWindowActive(&fiche));
+        QCOMPARE(fiche.Ville->text(), b.Data.Ville);
+        QCOMPARE(fiche.Domiciliation->text(), b.Data.Domiciliation);
+        QCOMPARE((QStringList{fiche.CodeBanque->text(), fiche.CodeGuichet->text(), fiche.NumCompte->text(),
+                              fiche.CleRib->text(), fiche.IBAN1->text(), fiche.IBAN2->text()}),
+                 (QStringList{"30003", "01234", "00012345678", "54", "fr76", "30003012340001234567854"}));
+        auto *e = fiche.findChild<QLineEdit *>(champ);
+        QVERIFY(e);
+        e->setFocus();
+        QTRY_VERIFY(e->hasFocus());
+        e->selectAll();
+        QTest::keyClicks(e, saisie);
+        QTest::keyClick(e, Qt::Key_Tab);
+        QTest::mouseClick(fiche.BoutonValider, Qt::LeftButton);
+        QCOMPARE(fiche.result(), int(QDialog::Accepted));
+
+        QCOMPARE(ColonnesEcrites(fiche.Banque().RecupererData()), ColonnesEcrites(b.RecupererData(), colonne, valeur));
+        m.verifierConsommes();
+    }
+
     // The whole round: typed in the window, confirmed, found in the account.
     void saisieComplete()
     {
@@ -161,7 +216,8 @@ private slots:
         QTest::mouseClick(fiche.BoutonValider, Qt::LeftButton);
         QCOMPARE(fiche.result(), int(QDialog::Accepted));
         QCOMPARE(fiche.Banque().Data.Code, QStringLiteral("SG"));
-        QCOMPARE(fiche.Banque().Data.RIB, QStringLiteral("---"));
+        QCOMPARE(fiche.Banque().Data.RIB, QString()); // no RIB typed, none stored
+        QCOMPARE(fiche.Banque().Data.IBAN, QString());
         m.verifierConsommes();
     }
 
