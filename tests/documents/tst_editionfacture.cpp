@@ -379,6 +379,20 @@ private slots:
         QVERIFY(e.DerniereEnregistree());
     }
 
+    // "Valider le devis" accepts the quote: nothing falls due on it.
+    void validerDevis()
+    {
+        TEditionFacture e;
+        e.Ouvrir(nouveau(TypeDevis), true, false);
+        QCOMPARE(e.LibelleValider(), QStringLiteral("Valider le devis"));
+        m->attendre(mrOui, QStringLiteral("Etes-vous sûr de vouloir valider cette facture ?"));
+        QVERIFY(e.ValiderDepuisApercu());
+        const auto devis = relire(e.Facture().Data.Id);
+        QCOMPARE(devis->Data.Etat, int(EtatValide));
+        QVERIFY(devis->EcheancesNormales.empty());
+        QCOMPARE(e.LibelleEtat(), QStringLiteral("Devis en attente"));
+    }
+
     // A correction writes its journal entry at every save, from what the last save stored.
     void correctionJournal()
     {
