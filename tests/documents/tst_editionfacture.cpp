@@ -1,3 +1,4 @@
+#include "DocumentsDeTest.h"
 #include "EcheancesDeTest.h"
 #include "Fixtures.h"
 
@@ -13,6 +14,7 @@
 
 #include <QTest>
 
+using DocumentsDeTest::relire;
 using namespace EcheancesDeTest;
 
 namespace {
@@ -32,15 +34,6 @@ std::unique_ptr<TLigneFacture> ligne(const QString &libelle, const QString &prix
     l->Data.TauxTVA = t;
     l->CalculerMontants();
     return l;
-}
-
-std::unique_ptr<TFacture> relire(qint64 id)
-{
-    auto f = RecupererFacture(id);
-    f->RecupererLignesFacture();
-    f->RecupererEcheances();
-    f->CalculerTotal(false);
-    return f;
 }
 
 // A new document of the type as NouvelleFacture prepares it, with one line of `prix` at 20 %.

@@ -1281,28 +1281,27 @@ void TFicheSaisieFacture::ValiderDocument()
 
 // --- moving, saving, closing ------------------------------------------------------------------
 
-void TFicheSaisieFacture::Precedent()
+void TFicheSaisieFacture::naviguer(const std::function<void(EditeurOuvert &)> &deplacer, bool forcerApercu)
 {
-    if (!m_options.precedent)
+    if (!deplacer)
         return;
     TerminerSaisie();
-    m_options.precedent(*this);
+    deplacer(*this);
     if (Pages->currentIndex() == 1) {
         afficherListeModele();
-        GenererRestitution(false);
+        GenererRestitution(forcerApercu);
     }
+}
+
+void TFicheSaisieFacture::Precedent()
+{
+    naviguer(m_options.precedent, false);
 }
 
 void TFicheSaisieFacture::Suivant()
 {
-    if (!m_options.suivant)
-        return;
-    TerminerSaisie();
-    m_options.suivant(*this);
-    if (Pages->currentIndex() == 1) {
-        afficherListeModele();
-        GenererRestitution(RecupererNiveauMention() != 0);
-    }
+    // After "next", a ticked mention is laid out again.
+    naviguer(m_options.suivant, RecupererNiveauMention() != 0);
 }
 
 bool TFicheSaisieFacture::EnregistrerModification()

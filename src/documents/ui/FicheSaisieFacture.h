@@ -207,6 +207,8 @@ private:
     void tvaAcompteChange(int index);
     void revoirEcheancier();
     void afficherPdf(const QByteArray &pdf);
+    // The list's move to another document, then the preview page shown again.
+    void naviguer(const std::function<void(EditeurOuvert &)> &deplacer, bool forcerApercu);
 
     TEditionFacture m_edition;
     OptionsEdition m_options;

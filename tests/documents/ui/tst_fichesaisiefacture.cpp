@@ -1,3 +1,4 @@
+#include "DocumentsDeTest.h"
 #include "EcheancesDeTest.h"
 #include "Fixtures.h"
 
@@ -41,6 +42,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+using DocumentsDeTest::relire;
 using namespace EcheancesDeTest;
 
 namespace {
@@ -64,15 +66,6 @@ std::unique_ptr<TFacture> nouveau(int type)
 {
     auto f = std::make_unique<TFacture>();
     f->Initialiser(type, nullptr);
-    return f;
-}
-
-std::unique_ptr<TFacture> relire(qint64 id)
-{
-    auto f = RecupererFacture(id);
-    f->RecupererLignesFacture();
-    f->RecupererEcheances();
-    f->CalculerTotal(false);
     return f;
 }
 
