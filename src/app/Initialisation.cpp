@@ -8,6 +8,7 @@
 #include "company/Entreprise.h"
 #include "company/EtapesEntreprise.h"
 #include "company/ListesReference.h"
+#include "printing/FacturePDF.h"
 #include "printing/ImagesModele.h"
 #include "storage/DataMod.h"
 
@@ -23,4 +24,5 @@ void InitialiserCoeur()
     dm.DefinirSauvegardeAutomatique(SauvegardeAutomatique);
     DefinirSourceAssujettiTVA([] { return Entreprise().Data.AssujettiTVA; });
     DefinirDossiersModeles(&TParametresApplication::DossierParametres, [] { return Parametres().DossierModeles(); });
+    InstallerRenduDocuments();
 }
