@@ -8,7 +8,6 @@
 #include "company/Entreprise.h"
 #include "company/EtapesEntreprise.h"
 #include "company/ListesReference.h"
-#include "printing/FacturePDF.h"
 #include "printing/ImagesModele.h"
 #include "storage/DataMod.h"
 
@@ -24,5 +23,4 @@ void InitialiserCoeur()
     dm.DefinirSauvegardeAutomatique(SauvegardeAutomatique);
     DefinirSourceAssujettiTVA([] { return Entreprise().Data.AssujettiTVA; });
     DefinirDossiersModeles(&TParametresApplication::DossierParametres, [] { return Parametres().DossierModeles(); });
-    InstallerRenduDocuments();
 }

@@ -150,6 +150,8 @@ int TFacturePDF::AjusterTaillePolice(const StructCellule &cellule, int largeur) 
     int utile = largeur;
     if ((s.FontStyles & fsBold) && cellule.Texte.contains(QChar(' ')))
         utile = largeur - int(taille / 2.0 * 1.25);
+    if (utile - 4 <= 0)
+        return TaillePoliceMin;
     for (int i = 0; i < 15 && taille > TaillePoliceMin; ++i) {
         if (CalculerNbLigneTexte(cellule.Texte, taille, s.FontStyles, s.FontName, utile - 4) < 2)
             break;
@@ -313,7 +315,8 @@ int TFacturePDF::LargeurMaxBloc(int Position, int x) const
 
 void TFacturePDF::DessinerBloc(TTableauPDF &bloc, int Position, int &x, int &y, int largeur)
 {
-    largeur = std::min(largeur, LargeurMaxBloc(Position, x));
+    // A little slack: wrapped measures of bold text are a few units wider than its advance.
+    largeur = std::min(largeur + 6, LargeurMaxBloc(Position, x));
     bloc.SetLargeurColonne(0, largeur);
     for (int r = 0; r < bloc.NbLignes(); ++r)
         bloc.SetHauteurLigneAuto(r, true);

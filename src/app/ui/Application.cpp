@@ -6,6 +6,8 @@
 #include "common/Messages.h"
 #include "common/ui/MessagesQt.h"
 #include "documents/ui/FicheSaisieFacture.h"
+#include "printing/FacturePDF.h"
+#include "printing/ui/FicheApercuPDF.h"
 #include "storage/ErreurSQL.h"
 
 #include <QApplication>
@@ -58,4 +60,7 @@ void InitialiserApplication(QApplication &app, bool modeAdmin)
     installerMessages(std::make_unique<MessagesQt>());
     installerEditeurDocuments(std::make_unique<EditeurDocumentsFenetres>(modeAdmin));
     InitialiserCoeur();
+    // The editors' previews and the print button: the renderer and the print dialog.
+    InstallerRenduDocuments();
+    InstallerImpressionDocuments();
 }
