@@ -6,16 +6,21 @@
 #include "common/Chemins.h"
 #include "common/Horloge.h"
 #include "common/MessagesScriptes.h"
+#include "common/Nombres.h"
 #include "company/Article.h"
 #include "company/Client.h"
 #include "company/Entreprise.h"
 #include "company/ListesReference.h"
 #include "company/Numerotation.h"
 #include "documents/Facture.h"
+#include "printing/FacturePDF.h"
+#include "printing/Modele.h"
 #include "storage/DataMod.h"
 #include "storage/Transaction.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -453,6 +458,7 @@ private:
     void liste();
     void totaux(const QString &chemin, const QString &titre, bool index = true);
     void enregistrement();
+    void rendu();
 
     Options m_o;
     size_t m_documents = 0;
@@ -621,6 +627,93 @@ void Banc::enregistrement()
           mediane(chacune) / mediane(brut));
 }
 
+// The reference of a rendering: the same texts (header, every line's cells, totals) drawn
+// one under the other with plain QPainter calls into a PDF file.
+void dessinerTextesBruts(const TFacture &f, const QString &fichier)
+{
+    QPdfWriter pdf(fichier);
+    pdf.setResolution(96);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    QPainter p(&pdf);
+    p.setFont(QFont(QStringLiteral("Calibri"), 9));
+    int y = 40;
+    const auto texte = [&](const QString &t, int x) { p.drawText(QPoint(x, y), t); };
+    const auto ligneSuivante = [&] {
+        y += 16;
+        if (y > 1050) {
+            pdf.newPage();
+            y = 40;
+        }
+    };
+    const RDataFacture &d = f.Data;
+    for (const QString &t : QStringList{d.Numero, DateTexte(d.DateEmission), d.Nom, d.Adresse1, d.CodePostal + QStringLiteral(" ") + d.Ville}) {
+        texte(t, 40);
+        ligneSuivante();
+    }
+    for (const auto &l : f.LignesFacture) {
+        texte(l->Data.Libelle, 40);
+        texte(QString::number(l->Data.Quantite), 420);
+        texte(l->Data.Unite, 470);
+        texte(MontantTexte(l->Data.PrixUnitaire), 530);
+        texte(MontantTexte(l->Data.PrixHT), 620);
+        texte(NombreTexte(l->Data.TauxTVA, QStringLiteral(" %")), 700);
+        ligneSuivante();
+    }
+    for (const Currency m : {d.TotalHT, d.TotalTVA, d.TotalTTC}) {
+        texte(MontantTexte(m), 620);
+        ligneSuivante();
+    }
+}
+
+void Banc::rendu()
+{
+    ouvrirSimple(m_o.dossier);
+    ChargerListeTVA();
+    ChargerListeModeReglement();
+    ChargerListeBanque();
+    ArrayFacture factures;
+    {
+        QSqlQuery q = DataMod().OuvrirRequete(ClauseSQL("select Id from FACTURE where TypeFacture = 2 order by Id desc limit 1000"));
+        while (q.next())
+            if (auto f = RecupererFacture(q.value(0).toLongLong())) {
+                f->ChargerComplet();
+                factures.push_back(std::move(f));
+            }
+    }
+    const auto modele = RecupererModeleParDefaut(2);
+    const QString dossier = QDir(m_o.travail).filePath(QStringLiteral("pdf"));
+    QDir().mkpath(dossier);
+    std::vector<double> p, r;
+    size_t faits = 0;
+    for (int i = 0; i < std::max(1, m_o.repetitions / 2); ++i) {
+        faits = 0;
+        const auto t0 = Chrono::now();
+        for (auto &f : factures) {
+            if (!GenererPDF(*f, modele.get(), QDir(dossier).filePath(QStringLiteral("%1.pdf").arg(faits)), 0).reussi)
+                echec(QStringLiteral("le document %1 n'a pas été rendu").arg(f->Data.Numero));
+            ++faits;
+            if (secondesDepuis(t0) > m_o.plafond)
+                break;
+        }
+        p.push_back(static_cast<double>(faits) / secondesDepuis(t0));
+        size_t bruts = 0;
+        const auto t1 = Chrono::now();
+        for (auto &f : factures) {
+            dessinerTextesBruts(*f, QDir(dossier).filePath(QStringLiteral("brut-%1.pdf").arg(bruts)));
+            if (++bruts == faits)
+                break;
+        }
+        r.push_back(static_cast<double>(bruts) / secondesDepuis(t1));
+    }
+    DataMod().Deconnecter();
+    QDir(dossier).removeRecursively();
+    // Documents per second: the ratio is the reference's rate over the program's.
+    ligne(QStringLiteral("rendu PDF de factures (documents par seconde)"), QString::number(mediane(p), 'f', 1),
+          QString::number(mediane(r), 'f', 1), mediane(r) / mediane(p),
+          faits < factures.size() ? QStringLiteral("(%1 factures sur %2 dans le temps imparti)").arg(faits).arg(factures.size())
+                                  : QStringLiteral("(%1 factures)").arg(factures.size()));
+}
+
 void Banc::executer()
 {
     QDir().mkpath(m_o.travail);
@@ -668,13 +761,17 @@ void Banc::executer()
     totaux(sansIndex, QStringLiteral("  les mêmes, sans les index"), false);
     QFile::remove(sansIndex);
     enregistrement();
+    rendu();
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Rendering needs fonts: the graphical application, off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillet"));
     InitialiserCoeur();
