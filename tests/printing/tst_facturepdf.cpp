@@ -36,6 +36,9 @@ std::unique_ptr<TFacture> documentEnMemoire(int type, int etat, const QString &n
     f->Data.Ville = QStringLiteral("Nantes");
     f->Data.CodeClient = QStringLiteral("C00007");
     f->Data.AcompteCoche = false;
+    // Fixed dates: the pages compared with reference images do not change with the day.
+    f->Data.DateEmission = TDateTime::fromDate(QDate(2025, 3, 14));
+    f->Data.DateValidite = TDateTime::fromDate(QDate(2025, 4, 13));
     f->LignesFactureCharges = true;
     f->EcheancesCharges = true;
     return f;
@@ -100,6 +103,20 @@ std::unique_ptr<TFacture> fixture(const QString &nom)
         ajouter(*f, QStringLiteral("Vis cachées"), 7, 1);
         ajouter(*f, QStringLiteral("Lot forfaitaire"), 0, 0, 0, CategorieSansDetailPrix);
         ajouter(*f, QStringLiteral("Chevilles"), 3.33, 1);
+        f->CalculerTotal(false);
+        return f;
+    }
+    if (nom == QLatin1String("avoir")) {
+        auto f = documentEnMemoire(TypeAvoir, EtatValide, QStringLiteral("AV00004"));
+        ajouter(*f, QStringLiteral("Terrasse en ipé"), -129, 1, 0, LigneLibre, QStringLiteral("m²"));
+        f->CalculerTotal(false);
+        return f;
+    }
+    if (nom == QLatin1String("longue")) {
+        auto f = documentEnMemoire(TypeFactureNormale, EtatValide, QStringLiteral("F00080"));
+        ajouter(*f, QStringLiteral("Menuiseries"), 0, 0, 0, CategorieAvecSousTotal);
+        for (int i = 1; i <= 45; ++i)
+            ajouter(*f, QStringLiteral("Fenêtre bois chêne, vantail %1").arg(i), 180 + i, 1 + i % 3);
         f->CalculerTotal(false);
         return f;
     }
@@ -581,6 +598,62 @@ private slots:
         const bool journalise = log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(QStringLiteral("Annexe"));
         QCOMPARE(journalise, journal);
         messages.verifierConsommes();
+    }
+
+    // Pages compared roughly with committed images, where layout matters: a multi-page
+    // invoice, a quote with a deposit, a deposit invoice, a credit note and a settled
+    // invoice at level 2, with the dossier's default template (background included).
+    // QUILLET_ECRIRE_REFERENCES=1 writes the images again.
+    void imagesDeReference_data()
+    {
+        QTest::addColumn<QString>("cas");
+        QTest::addColumn<int>("niveau");
+        QTest::newRow("facture-longue") << "longue" << 0;
+        QTest::newRow("devis-acompte") << "devis-acompte" << 0;
+        QTest::newRow("facture-acompte") << "acompte" << 0;
+        QTest::newRow("avoir") << "avoir" << 0;
+        QTest::newRow("facture-acquittee") << "reglee" << 2;
+    }
+
+    void imagesDeReference()
+    {
+        QFETCH(QString, cas);
+        QFETCH(int, niveau);
+        auto f = fixture(cas);
+        const auto m = RecupererModeleParDefaut(-1);
+        const ResultatPDF r = rendre(*f, *m, niveau);
+        QVERIFY(r.reussi);
+        const QString prefixe = m_sorties.filePath(QStringLiteral("ref-") + QString::fromLatin1(QTest::currentDataTag()));
+        QCOMPARE(Lancer(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-gray"),
+                                                     QStringLiteral("-png"), FichierTemporairePdf(r.pdf), prefixe})
+                     .code,
+                 0);
+        const QString references = QStringLiteral(QUILLET_SOURCE_DIR "/tests/printing/references/");
+        for (int page = 1; page <= r.pages; ++page) {
+            const QString nom = QStringLiteral("%1-%2.png").arg(QString::fromLatin1(QTest::currentDataTag())).arg(page);
+            QImage image(prefixe + QStringLiteral("-%1.png").arg(page));
+            QVERIFY(!image.isNull());
+            image = image.convertToFormat(QImage::Format_Grayscale8);
+            if (qEnvironmentVariableIsSet("QUILLET_ECRIRE_REFERENCES")) {
+                QVERIFY(image.save(references + nom));
+                continue;
+            }
+            QImage reference(references + nom);
+            QVERIFY2(!reference.isNull(), qPrintable(references + nom));
+            reference = reference.convertToFormat(QImage::Format_Grayscale8);
+            QCOMPARE(image.size(), reference.size());
+            // Mean difference of the grey levels: a moved or missing block shows, a glyph's
+            // antialiasing does not.
+            double ecart = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const uchar *a = image.constScanLine(y);
+                const uchar *b = reference.constScanLine(y);
+                for (int x = 0; x < image.width(); ++x)
+                    ecart += std::abs(int(a[x]) - int(b[x]));
+            }
+            ecart /= double(image.width()) * image.height() * 255;
+            QVERIFY2(ecart < 0.01, qPrintable(QStringLiteral("%1 : écart %2").arg(nom).arg(ecart)));
+        }
     }
 
     // Every document of the demonstration dossier through the command line, with the
