@@ -155,14 +155,14 @@ QString NomFichierLibre(const QString &dossier, const QString &nom)
 }
 
 bool EcrireExportComptable(const OptionsExportComptable &o, const StructDriverExport &driver, const QString &dossier,
-                           bool nomsLibres, ResultatExport &r)
+                           bool nomsLibres, ResultatExport &r, EcrituresExport *construites)
 {
     r = {};
     if (!o.ventes && !o.reglements) {
         r.message = QStringLiteral("Aucun journal n'est coché : rien à exporter.");
         return false;
     }
-    EcrituresExport e = ConstruireEcrituresExport(o);
+    EcrituresExport e = construites ? std::move(*construites) : ConstruireEcrituresExport(o);
     RegrouperEcritures(e.ventes);
     QStringList sansCompte = EcrituresSansCompte(e.ventes) + EcrituresSansCompte(e.reglements);
     if (!sansCompte.isEmpty()) {
@@ -271,10 +271,12 @@ bool ExporterComptabilite(const OptionsExportComptable &o, const DriversExport &
                           const QString &dossier, ResultatExport &r)
 {
     r = {};
-    if (QuestionAvertissement(QStringLiteral("ATTENTION"),
-                              QStringLiteral("Vous allez transférer les éléments selectionnés en compta. Ces éléments ne "
-                                             "seront plus modifiables.\n\nEtes-vous sur de vouloir continuer ?"))
-        != mrOui)
+    EcrituresExport e = ConstruireEcrituresExport(o);
+    QString texte = QStringLiteral("Vous allez transférer les éléments selectionnés en compta. Ces éléments ne seront plus modifiables.");
+    if (!e.anomalies.isEmpty())
+        texte += QStringLiteral("\n\nAnomalies :\n") + e.anomalies.join(QLatin1Char('\n'));
+    texte += QStringLiteral("\n\nEtes-vous sur de vouloir continuer ?");
+    if (QuestionAvertissement(QStringLiteral("ATTENTION"), texte) != mrOui)
         return false;
     int i = indexDriver >= 0 ? indexDriver : DriverExportParDefaut(drivers);
     if (i < 0)
@@ -308,7 +310,7 @@ bool ExporterComptabilite(const OptionsExportComptable &o, const DriversExport &
         if (rep != mrNon || !dossier.isEmpty())
             return false;
     }
-    if (!EcrireExportComptable(o, driver, destination, false, r)) {
+    if (!EcrireExportComptable(o, driver, destination, false, r, &e)) {
         MessageErreur(r.message, QStringLiteral("Export comptable"));
         return false;
     }

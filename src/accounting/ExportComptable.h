@@ -57,10 +57,12 @@ struct ResultatExport
 // whole before any lock; then the locks, the export date and the journal entry in one
 // transaction. On failure nothing is locked and no file of the run is left. With
 // nomsLibres, a name already taken gets the next free one instead of being replaced.
+// `construites`, when given, are the groups already built for these options.
 bool EcrireExportComptable(const OptionsExportComptable &o, const StructDriverExport &driver, const QString &dossier,
-                           bool nomsLibres, ResultatExport &r);
+                           bool nomsLibres, ResultatExport &r, EcrituresExport *construites = nullptr);
 
-// The whole export as the user runs it: the warning question, the driver (`indexDriver`
+// The whole export as the user runs it: the warning question (with the anomalies of the
+// entries and the unbalanced pieces), the driver (`indexDriver`
 // when 0 or more, else the default one, else the choice), the folder (`dossier` when given, else chosen; a name already
 // there asks before replacing) and the writing. False when stopped or failed; the failure
 // is told.

@@ -48,9 +48,14 @@ std::unique_ptr<TFacture> document(int type, const std::vector<std::unique_ptr<T
     return relire(f->Data.Id);
 }
 
-qint64 echeance(int type, const char *montant, qint64 mode, int multiple = 0, qint64 facture = 0)
+qint64 echeance(int type, const char *montant, qint64 mode, int multiple = 0, qint64 facture = 0, int remise = 0)
 {
     TEcheance e;
+    if (remise != 0) {
+        DataMod().OuvrirRequete(ClauseSQL(QStringLiteral("insert into BORDEREAU (Numero, TypeRemise) values (?, ?)"),
+                                          {remise == 1 ? QStringLiteral("R0007") : QStringLiteral("P0003"), remise}));
+        e.Data.REF_Bordereau = DataMod().DernierIdInsere();
+    }
     e.Data.TypeEcheance = type;
     e.Data.Montant = M(montant);
     e.Data.EcheanceReglee = true;
@@ -183,14 +188,19 @@ void TestEcritures::reglements_data()
     QTest::addColumn<QString>("montant");
     QTest::addColumn<int>("multiple");
     QTest::addColumn<QString>("attendu");
+    QTest::addColumn<int>("remise");
 
-    QTest::newRow("échéance") << 4 << "50" << 0 << "411000/411000 C 50 Martin; 512000/ D 50 Martin";
-    QTest::newRow("écart +3,50 : charge") << 8 << "3.50" << 0 << "411000/411000 C 3.5 Martin; 658000/ D 3.5 Martin";
-    QTest::newRow("écart -3,50 : produit") << 8 << "-3.50" << 0 << "411000/411000 D 3.5 Martin; 758000/ C 3.5 Martin";
-    QTest::newRow("litige") << 16 << "20" << 0 << "411000/411000 C 20 Martin; 416000/ D 20 Martin";
+    QTest::newRow("échéance") << 4 << "50" << 0 << "411000/411000 C 50 Martin; 512000/ D 50 Martin" << 0;
+    QTest::newRow("échéance remise en banque") << 4 << "50" << 0
+                                               << "411000/411000 C 50 Martin - Rem:R0007; 512000/ D 50 Martin - Rem:R0007" << 1;
+    QTest::newRow("échéance prélevée") << 2 << "50" << 0
+                                       << "411000/411000 C 50 Martin - Prélv:P0003; 512000/ D 50 Martin - Prélv:P0003" << 2;
+    QTest::newRow("écart +3,50 : charge") << 8 << "3.50" << 0 << "411000/411000 C 3.5 Martin; 658000/ D 3.5 Martin" << 0;
+    QTest::newRow("écart -3,50 : produit") << 8 << "-3.50" << 0 << "411000/411000 D 3.5 Martin; 758000/ C 3.5 Martin" << 0;
+    QTest::newRow("litige") << 16 << "20" << 0 << "411000/411000 C 20 Martin; 416000/ D 20 Martin" << 0;
     // Received minus ticked, on no invoice: the bank holds it.
-    QTest::newRow("règlement multiple, reçu en plus") << 8 << "3.50" << 7 << "512000/ D 3.5 Martin; 758000/ C 3.5 Martin";
-    QTest::newRow("règlement multiple, reçu en moins") << 8 << "-3.50" << 7 << "512000/ C 3.5 Martin; 658000/ D 3.5 Martin";
+    QTest::newRow("règlement multiple, reçu en plus") << 8 << "3.50" << 7 << "512000/ D 3.5 Martin; 758000/ C 3.5 Martin" << 0;
+    QTest::newRow("règlement multiple, reçu en moins") << 8 << "-3.50" << 7 << "512000/ C 3.5 Martin; 658000/ D 3.5 Martin" << 0;
 }
 
 void TestEcritures::reglements()
@@ -199,8 +209,9 @@ void TestEcritures::reglements()
     QFETCH(QString, montant);
     QFETCH(int, multiple);
     QFETCH(QString, attendu);
+    QFETCH(int, remise);
     CycleDeTest cycle;
-    const qint64 id = echeance(type, montant.toLatin1().constData(), modeCheque(), multiple, multiple ? 0 : 1);
+    const qint64 id = echeance(type, montant.toLatin1().constData(), modeCheque(), multiple, multiple ? 0 : 1, remise);
     QCOMPARE(texte(reglement(id)), attendu);
 }
 
