@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "common/Nombres.h"
+#include "common/ui/ChampsSaisie.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -25,15 +26,6 @@ namespace {
 const QColor CouleurZero(0xC0, 0xDC, 0xC0);
 const QColor CouleurDesequilibre(0x80, 0x00, 0x00);
 constexpr int RoleId = Qt::UserRole + 1;
-
-QDateEdit *champDate(const QString &nom, QWidget *parent)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(nom);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return d;
-}
 
 QTreeWidget *grille(const QString &nom, QWidget *parent)
 {
@@ -80,8 +72,8 @@ void TFicheExportComptable::construire()
     Periode = new QCheckBox(QStringLiteral("Période"), groupe);
     Periode->setObjectName(QStringLiteral("Periode"));
     Periode->setChecked(true);
-    DateDebut = champDate(QStringLiteral("DateDebut"), groupe);
-    DateFin = champDate(QStringLiteral("DateFin"), groupe);
+    DateDebut = ChampDate(QStringLiteral("DateDebut"), groupe);
+    DateFin = ChampDate(QStringLiteral("DateFin"), groupe);
     auto *de = new QLabel(QStringLiteral("&de"), groupe);
     de->setBuddy(DateDebut);
     auto *a = new QLabel(QStringLiteral("&à"), groupe);
