@@ -2,6 +2,7 @@
 #include "CliDeTest.h"
 #include "Fixtures.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -119,6 +120,50 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.erreurs));
         QCOMPARE(r.json().value(QStringLiteral("fichiers")).toArray().size(), 0);
         QCOMPARE(QDir(sortie2.path()).entryList(QDir::Files), QStringList());
+    }
+
+    // The same month through every shipped driver, everything asked for again (--tous):
+    // the sales file compared byte for byte.
+    void tousLesFormats_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("fichier");
+        QTest::addColumn<QByteArray>("attendu");
+        const QByteArray aujourdhui = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        QTest::newRow("points-virgules") << "Colonnes séparées par des points-virgules, avec en-tête"
+                                         << "JournalVentes 01-03-26 au 31-03-26.csv"
+                                         << QByteArray("Journal;Date;Piece;Compte;Auxiliaire;Libelle;Debit;Credit;Reference\r\n"
+                                                       "VE;02/03/2026;F00001;411000;CDURAND;C00001 - Durand;500,00;;C00001\r\n"
+                                                       "VE;02/03/2026;F00001;706000;;Charpente;;500,00;ARTICLE\r\n");
+        QTest::newRow("tabulations") << "Colonnes séparées par des tabulations" << "JournalVentes 01-03-26 au 31-03-26.txt"
+                                     << QByteArray("VE\t020326\tCDURAND\tC00001 - Durand\tD\t500,00\tF00001\r\n"
+                                                   "VE\t020326\t706000\tCharpente\tC\t500,00\tF00001\r\n");
+        QTest::newRow("largeur fixe") << "Colonnes de largeur fixe" << "JournalVentes 01-03-26 au 31-03-26.txt"
+                                      << QByteArray("VE 020326CDURAND      F00001    C00001 - Durand               D+000000050000\r\n"
+                                                    "VE 020326706000       F00001    Charpente                     C+000000050000\r\n");
+        QTest::newRow("FEC") << "FEC - Fichier des écritures comptables" << "732829320FEC20260331.txt"
+                             << QByteArray("JournalCode|JournalLib|EcritureNum|EcritureDate|CompteNum|CompteLib|CompAuxNum|CompAuxLib|"
+                                           "PieceRef|PieceDate|EcritureLib|Debit|Credit|EcritureLet|DateLet|ValidDate|Montantdevise|Idevise\r\n"
+                                           "VE|Ventes|1|20260302|411000|Client divers|CDURAND|Durand|F00001|20260302|C00001 - Durand|"
+                                           "500,00|0,00|||" + aujourdhui + "||\r\n"
+                                           "VE|Ventes|1|20260302|706000|Prestation de services|||F00001|20260302|Charpente|0,00|500,00|||"
+                                           + aujourdhui + "||\r\n");
+    }
+
+    void tousLesFormats()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, fichier);
+        QFETCH(QByteArray, attendu);
+        QTemporaryDir sortie;
+        const ResultatCli r = LancerCli({QStringLiteral("--yes"), QStringLiteral("compta"), QStringLiteral("export"), m_chemin,
+                                         QStringLiteral("--from"), QStringLiteral("2026-03-01"), QStringLiteral("--to"),
+                                         QStringLiteral("2026-03-31"), QStringLiteral("--tous"), QStringLiteral("--driver"), driver,
+                                         QStringLiteral("--sortie"), sortie.path()});
+        QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+        QFile f(sortie.filePath(fichier));
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(QDir(sortie.path()).entryList().join(QLatin1Char(','))));
+        QCOMPARE(f.readAll(), attendu);
     }
 
 private:
