@@ -25,6 +25,12 @@ constexpr int TypesVentes = TypeFactureNormale + TypeFactureAcompte + TypeAvoir 
 constexpr int EtatsVentes = EtatValide + EtatRegle + EtatAnnule;
 constexpr int KindsReglements = EcheanceAcompte + EcheanceNormale + EcheanceEcart + EcheanceLitige + 32; // settled only
 
+EnvoiExportComptable &envoi()
+{
+    static EnvoiExportComptable e;
+    return e;
+}
+
 std::function<int(const DriversExport &)> &choixDriver()
 {
     static std::function<int(const DriversExport &)> choix;
@@ -267,29 +273,44 @@ int ChoisirDriver(const DriversExport &drivers)
     return choixDriver() ? choixDriver()(drivers) : -1;
 }
 
-bool ExporterComptabilite(const OptionsExportComptable &o, const DriversExport &drivers, int indexDriver,
-                          const QString &dossier, ResultatExport &r)
+namespace {
+
+// The question, the driver and the names; the driver's index, or -1 when stopped.
+int preparerExport(const OptionsExportComptable &o, const DriversExport &drivers, int indexDriver, EcrituresExport &e,
+                   QStringList &noms)
 {
-    r = {};
-    EcrituresExport e = ConstruireEcrituresExport(o);
+    e = ConstruireEcrituresExport(o);
     QString texte = QStringLiteral("Vous allez transférer les éléments selectionnés en compta. Ces éléments ne seront plus modifiables.");
     if (!e.anomalies.isEmpty())
         texte += QStringLiteral("\n\nAnomalies :\n") + e.anomalies.join(QLatin1Char('\n'));
     texte += QStringLiteral("\n\nEtes-vous sur de vouloir continuer ?");
     if (QuestionAvertissement(QStringLiteral("ATTENTION"), texte) != mrOui)
-        return false;
+        return -1;
     int i = indexDriver >= 0 ? indexDriver : DriverExportParDefaut(drivers);
     if (i < 0)
         i = ChoisirDriver(drivers);
     if (i < 0 || i >= static_cast<int>(drivers.drivers.size()))
-        return false;
-    const StructDriverExport &driver = drivers.drivers[static_cast<size_t>(i)];
+        return -1;
     QString erreur;
-    const QStringList noms = NomsFichiersExport(driver, o, &erreur);
+    noms = NomsFichiersExport(drivers.drivers[static_cast<size_t>(i)], o, &erreur);
     if (noms.isEmpty()) {
         MessageErreur(erreur, QStringLiteral("Export comptable"));
-        return false;
+        return -1;
     }
+    return i;
+}
+
+} // namespace
+
+bool ExporterComptabilite(const OptionsExportComptable &o, const DriversExport &drivers, int indexDriver,
+                          const QString &dossier, ResultatExport &r)
+{
+    r = {};
+    EcrituresExport e;
+    QStringList noms;
+    const int i = preparerExport(o, drivers, indexDriver, e, noms);
+    if (i < 0)
+        return false;
     QString destination = dossier;
     while (true) {
         if (dossier.isEmpty()) {
@@ -310,9 +331,42 @@ bool ExporterComptabilite(const OptionsExportComptable &o, const DriversExport &
         if (rep != mrNon || !dossier.isEmpty())
             return false;
     }
-    if (!EcrireExportComptable(o, driver, destination, false, r, &e)) {
+    if (!EcrireExportComptable(o, drivers.drivers[static_cast<size_t>(i)], destination, false, r, &e)) {
         MessageErreur(r.message, QStringLiteral("Export comptable"));
         return false;
     }
     return true;
+}
+
+bool EnvoyerComptabilite(const OptionsExportComptable &o, const DriversExport &drivers, ResultatExport &r)
+{
+    r = {};
+    if (!envoi())
+        return false;
+    EcrituresExport e;
+    QStringList noms;
+    const int i = preparerExport(o, drivers, -1, e, noms);
+    if (i < 0)
+        return false;
+    const QString dossier = DevelopperChemin(Entreprise().Data.RepertoireExportComptable);
+    if (!EcrireExportComptable(o, drivers.drivers[static_cast<size_t>(i)], dossier, true, r, &e)) {
+        MessageErreur(r.message, QStringLiteral("Export comptable"));
+        return false;
+    }
+    if (r.fichiers.isEmpty())
+        return true;
+    const QString texte = o.ventes && o.reglements ? QStringLiteral("Voici en pièce jointe les journaux comptables")
+                          : o.ventes               ? QStringLiteral("Voici en pièce jointe le journal de vente")
+                                                   : QStringLiteral("Voici en pièce jointe le journal des règlements");
+    return envoi()(QStringLiteral("Comptabilité de la société ") + Entreprise().Data.RaisonSociale, texte, r.fichiers);
+}
+
+void DefinirEnvoiExportComptable(EnvoiExportComptable e)
+{
+    envoi() = std::move(e);
+}
+
+bool EnvoiExportComptableDisponible()
+{
+    return static_cast<bool>(envoi());
 }

@@ -62,12 +62,21 @@ bool EcrireExportComptable(const OptionsExportComptable &o, const StructDriverEx
                            bool nomsLibres, ResultatExport &r, EcrituresExport *construites = nullptr);
 
 // The whole export as the user runs it: the warning question (with the anomalies of the
-// entries and the unbalanced pieces), the driver (`indexDriver`
-// when 0 or more, else the default one, else the choice), the folder (`dossier` when given, else chosen; a name already
-// there asks before replacing) and the writing. False when stopped or failed; the failure
-// is told.
+// entries and the unbalanced pieces), the driver (`indexDriver` when 0 or more, else the
+// default one, else the choice), the folder (`dossier` when given, else chosen; a name
+// already there asks before replacing) and the writing. False when stopped or failed;
+// the failure is told.
 bool ExporterComptabilite(const OptionsExportComptable &o, const DriversExport &drivers, int indexDriver,
                           const QString &dossier, ResultatExport &r);
+// "Envoyer": the same into the company's export folder, where a name already taken gets
+// the next free one, then the files handed to the installed mail sending.
+bool EnvoyerComptabilite(const OptionsExportComptable &o, const DriversExport &drivers, ResultatExport &r);
+
+// The mail hand-off of the written journals (subject, text, files), installed by whoever
+// sends mail; until then "Envoyer" is unavailable.
+using EnvoiExportComptable = std::function<bool(const QString &sujet, const QString &texte, const QStringList &fichiers)>;
+void DefinirEnvoiExportComptable(EnvoiExportComptable envoi);
+bool EnvoiExportComptableDisponible();
 
 // The window that chooses a driver ("Format d'export"), installed by the windows; without
 // it there is no choice (-1).

@@ -95,6 +95,7 @@ private slots:
     void echecEntreJournaux();
     void sansSiret();
     void parDefaut();
+    void envoi();
 };
 
 void TestExportComptable::fec()
@@ -209,6 +210,40 @@ void TestExportComptable::parDefaut()
     QCOMPARE(DriverExportParDefaut(d), 2);
     Entreprise().Data.DriverExportComptableDefaut = QStringLiteral("Aucun");
     QCOMPARE(DriverExportParDefaut(d), -1);
+}
+
+// Sending writes into the company's export folder, never over an earlier export of the
+// same name, and hands the files over with the subject and text of the journals sent.
+void TestExportComptable::envoi()
+{
+    CycleDeTest cycle;
+    preparer();
+    QTemporaryDir dossier;
+    Entreprise().Data.RepertoireExportComptable = dossier.path();
+    Entreprise().Data.DriverExportComptableDefaut = QStringLiteral("Colonnes séparées par des tabulations");
+    QFile ancien(dossier.filePath(QStringLiteral("JournalVentes 01-03-26 au 31-03-26.txt")));
+    QVERIFY(ancien.open(QIODevice::WriteOnly));
+    ancien.write("export précédent");
+    ancien.close();
+    QString sujet, texte;
+    QStringList fichiers;
+    DefinirEnvoiExportComptable([&](const QString &s, const QString &t, const QStringList &f) {
+        sujet = s;
+        texte = t;
+        fichiers = f;
+        return true;
+    });
+    OptionsExportComptable o = mars();
+    o.reglements = false;
+    cycle.messages->attendre(mrOui, QStringLiteral("Etes-vous sur de vouloir continuer ?"));
+    ResultatExport r;
+    QVERIFY(EnvoyerComptabilite(o, livres(), r));
+    DefinirEnvoiExportComptable({});
+    QCOMPARE(sujet, QStringLiteral("Comptabilité de la société Menuiserie Test"));
+    QCOMPARE(texte, QStringLiteral("Voici en pièce jointe le journal de vente"));
+    QCOMPARE(fichiers, QStringList{dossier.filePath(QStringLiteral("JournalVentes 01-03-26 au 31-03-26 (2).txt"))});
+    QCOMPARE(lire(ancien.fileName()), QByteArray("export précédent"));
+    QVERIFY(!EnvoiExportComptableDisponible());
 }
 
 QTEST_GUILESS_MAIN(TestExportComptable)

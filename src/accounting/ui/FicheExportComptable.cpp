@@ -180,10 +180,12 @@ void TFicheExportComptable::construire()
     BoutonExporter->setToolTip(QStringLiteral("Exporter pour la compta"));
     BoutonEnvoyer = new QPushButton(QStringLiteral("En&voyer"), PanneauExport);
     BoutonEnvoyer->setObjectName(QStringLiteral("BoutonEnvoyer"));
-    // Sending waits for the mail hand-off of the document files.
-    BoutonEnvoyer->setEnabled(false);
-    BoutonEnvoyer->setToolTip(QStringLiteral("Envoyer par mail en pièce jointe (pas encore disponible : "
-                                             "exportez puis joignez les fichiers à votre message)"));
+    // Sending needs the mail hand-off, installed by the mail sending once it exists.
+    BoutonEnvoyer->setEnabled(EnvoiExportComptableDisponible());
+    BoutonEnvoyer->setToolTip(EnvoiExportComptableDisponible()
+                                  ? QStringLiteral("Envoyer par mail en pièce jointe")
+                                  : QStringLiteral("Envoyer par mail en pièce jointe (pas encore disponible : "
+                                                   "exportez puis joignez les fichiers à votre message)"));
     lpe->addWidget(BoutonExporter);
     lpe->addWidget(BoutonEnvoyer);
     PanneauExport->setVisible(false);
@@ -195,6 +197,7 @@ void TFicheExportComptable::construire()
     principal->addLayout(bas);
     connect(BoutonExportCompta, &QPushButton::toggled, PanneauExport, &QWidget::setVisible);
     connect(BoutonExporter, &QPushButton::clicked, this, &TFicheExportComptable::Exporter);
+    connect(BoutonEnvoyer, &QPushButton::clicked, this, &TFicheExportComptable::Envoyer);
     connect(BoutonFermer, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -295,6 +298,18 @@ bool TFicheExportComptable::Exporter()
     TerminerSaisie();
     ResultatExport r;
     const bool ok = ExporterComptabilite(Options(), DriversProgramme(), -1, QString(), r);
+    if (ok && r.fichiers.isEmpty() && !r.message.isEmpty())
+        MessageInformation(QStringLiteral("Export comptable"), r.message);
+    Rafraichir();
+    Exporte = Exporte || (ok && !r.fichiers.isEmpty());
+    return ok && !r.fichiers.isEmpty();
+}
+
+bool TFicheExportComptable::Envoyer()
+{
+    TerminerSaisie();
+    ResultatExport r;
+    const bool ok = EnvoyerComptabilite(Options(), DriversProgramme(), r);
     if (ok && r.fichiers.isEmpty() && !r.message.isEmpty())
         MessageInformation(QStringLiteral("Export comptable"), r.message);
     Rafraichir();

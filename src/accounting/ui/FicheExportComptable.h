@@ -33,6 +33,8 @@ public:
     OptionsExportComptable Options() const;
     // "Exporter": the whole export (questions, driver, folder), then the lists again.
     bool Exporter();
+    // "Envoyer": written into the company's export folder, then handed to the mail sending.
+    bool Envoyer();
     void AfficherColonneSelection(bool visible);
 
     QCheckBox *Periode = nullptr;
