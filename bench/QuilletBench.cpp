@@ -1,6 +1,7 @@
 // Measures the program on a large dossier, each figure beside a reference: the same
 // rows read or written through the SQLite C library into plain structures, which is
 // as fast as the file allows. Run by bench/run; see docs/PERFORMANCE.md.
+#include "accounting/ExportComptable.h"
 #include "app/Initialisation.h"
 #include "app/Session.h"
 #include "common/Chemins.h"
@@ -459,6 +460,7 @@ private:
     void totaux(const QString &chemin, const QString &titre, bool index = true);
     void enregistrement();
     void rendu();
+    void exportCompta();
 
     Options m_o;
     size_t m_documents = 0;
@@ -762,6 +764,91 @@ void Banc::executer()
     QFile::remove(sansIndex);
     enregistrement();
     rendu();
+    exportCompta();
+}
+
+// A year of sales and settlements exported through the tab driver (built, merged, written
+// and locked); the reference reads the same rows with the SQLite C library and writes one
+// line per document line, client, VAT and settlement entry.
+void Banc::exportCompta()
+{
+    const QString annee = QStringLiteral("2025");
+    StructDriverExport driver;
+    driver.Titre = QStringLiteral("Tabulations");
+    driver.Separateur = QLatin1Char('\t');
+    driver.SeparateurDecimal = QLatin1Char(',');
+    driver.FormatDate = QStringLiteral("ddmmyy");
+    driver.NbColonnes = 7;
+    driver.OrdreColonnes = {QStringLiteral("Journal"), QStringLiteral("Date"), QStringLiteral("NoCompteComplet"),
+                            QStringLiteral("Libelle"), QStringLiteral("Sens"), QStringLiteral("Montant"), QStringLiteral("Piece")};
+    driver.LongueurColonnes = QList<int>(7, 0);
+    const QString sortie = QDir(m_o.travail).filePath(QStringLiteral("export"));
+    QDir().mkpath(sortie);
+    std::vector<double> p, r;
+    int pieces = 0;
+    for (int i = 0; i < std::max(1, m_o.repetitions / 2); ++i) {
+        const QString chemin = copie(QStringLiteral("export.qzm"));
+        ouvrirSimple(chemin);
+        ChargerListeTVA();
+        ChargerListeModeReglement();
+        ChargerListePosteComptable();
+        OptionsExportComptable o;
+        o.debut = TDateTime::fromDate(QDate(2025, 1, 1));
+        o.fin = TDateTime::fromDate(QDate(2025, 12, 31));
+        o.tous = true;
+        ResultatExport res;
+        p.push_back(chronometrer([&] {
+            if (!EcrireExportComptable(o, driver, sortie, false, res))
+                echec(QStringLiteral("export refusé : ") + res.message);
+        }));
+        pieces = res.documents + res.echeances;
+        DataMod().Deconnecter();
+    }
+    for (int i = 0; i < m_o.repetitions; ++i) {
+        Base b(m_o.dossier);
+        r.push_back(chronometrer([&] {
+            std::string tout;
+            auto ajouter = [&tout](const std::string &journal, const std::string &date, const std::string &compte,
+                                   const std::string &libelle, bool debit, double montant, const std::string &piece) {
+                char m[32];
+                std::snprintf(m, sizeof m, "%.2f", montant < 0 ? -montant : montant);
+                for (char *c = m; *c; ++c)
+                    if (*c == '.')
+                        *c = ',';
+                tout += journal + '\t' + date.substr(8, 2) + date.substr(5, 2) + date.substr(2, 2) + '\t' + compte + '\t' + libelle
+                        + '\t' + ((debit != (montant < 0)) ? "D" : "C") + '\t' + m + '\t' + piece + "\r\n";
+            };
+            sqlite3_stmt *s = b.preparer(QStringLiteral(
+                "select f.Numero, f.DateEmission, f.Nom, f.TotalHT + f.TotalTVA, f.TotalTVA, l.Libelle, l.PrixHT, l.CodeArticle "
+                "from FACTURE f join LIGNE_FACTURE l on l.REF_Facture = f.Id where f.TypeFacture in (2, 4, 8, 16) "
+                "and f.Etat in (2, 4, 8) and f.DateEmission between '%1-01-01' and '%1-12-31' and l.TypeLigne in (0, 1) "
+                "order by f.DateEmission, f.Numero, l.Ordre").arg(annee));
+            std::string precedente;
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const std::string numero = texte(s, 0), date = texte(s, 1);
+                if (numero != precedente) {
+                    ajouter("VE", date, "411000", texte(s, 2), true, sqlite3_column_double(s, 3), numero);
+                    ajouter("VE", date, "445711", "TVA", false, sqlite3_column_double(s, 4), numero);
+                    precedente = numero;
+                }
+                ajouter("VE", date, "706000", texte(s, 7) + " - " + texte(s, 5), false, sqlite3_column_double(s, 6), numero);
+            }
+            sqlite3_finalize(s);
+            s = b.preparer(QStringLiteral("select NumeroFacture, DateReglement, ClientNom, Montant from ECHEANCE where "
+                                          "TypeEcheance in (2, 4, 8, 16) and EcheanceReglee = 'true' and DateReglement "
+                                          "between '%1-01-01' and '%1-12-31' order by DateReglement").arg(annee));
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                ajouter("BQ", texte(s, 1), "411000", texte(s, 2), false, sqlite3_column_double(s, 3), texte(s, 0));
+                ajouter("BQ", texte(s, 1), "512000", texte(s, 2), true, sqlite3_column_double(s, 3), texte(s, 0));
+            }
+            sqlite3_finalize(s);
+            QFile f(QDir(sortie).filePath(QStringLiteral("reference.txt")));
+            if (!f.open(QIODevice::WriteOnly) || f.write(tout.data(), static_cast<qint64>(tout.size())) != static_cast<qint64>(tout.size()))
+                echec(QStringLiteral("écriture de la référence impossible"));
+        }));
+    }
+    ligne(QStringLiteral("export comptable d'une année (%1 pièces)").arg(pieces), duree(mediane(p)), duree(mediane(r)),
+          mediane(p) / mediane(r));
 }
 
 } // namespace
