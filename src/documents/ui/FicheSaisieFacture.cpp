@@ -34,6 +34,7 @@
 #include <QPdfView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -158,6 +159,13 @@ void TFicheSaisieFacture::construire()
     page->addLayout(bas);
 
     connect(BoutonValider, &QPushButton::clicked, this, &TFicheSaisieFacture::Confirmer);
+    // Enter belongs to the grid: the confirm button has its own key, from anywhere.
+    BoutonValider->setToolTip(QStringLiteral("Enregistrer et fermer (Ctrl+S)"));
+    auto *raccourciValider = new QShortcut(QKeySequence::Save, this);
+    connect(raccourciValider, &QShortcut::activated, this, [this] {
+        if (BoutonValider->isVisible() && BoutonValider->isEnabled())
+            Confirmer();
+    });
     connect(BoutonAnnuler, &QPushButton::clicked, this, &TFicheSaisieFacture::reject);
     connect(BoutonPrecedent, &QPushButton::clicked, this, &TFicheSaisieFacture::Precedent);
     connect(BoutonSuivant, &QPushButton::clicked, this, &TFicheSaisieFacture::Suivant);
@@ -587,6 +595,11 @@ void TFicheSaisieFacture::Ouvrir(std::unique_ptr<TFacture> facture, const Option
     // A document made from another one is there to be confirmed.
     if (options.derive)
         Modifier(false);
+    // Typing starts where the document is written: the client of a new one, else its lines.
+    if (options.creation && !options.derive && CodeClient->isEnabled())
+        CodeClient->setFocus();
+    else
+        Grille->vue().setFocus();
 }
 
 void TFicheSaisieFacture::AfficherDocument(std::unique_ptr<TFacture> facture)
@@ -1076,10 +1089,17 @@ void TFicheSaisieFacture::tvaAcompteChange(int index)
 
 bool TFicheSaisieFacture::eventFilter(QObject *objet, QEvent *evenement)
 {
-    // A click in the shipping field opens its window.
-    if (objet == FraisPort && evenement->type() == QEvent::MouseButtonRelease && FraisPort->isVisible()) {
-        DetailFraisPort();
-        return true;
+    // A click in the shipping field, or Enter or Space in it, opens its window.
+    if (objet == FraisPort && FraisPort->isVisible()) {
+        bool ouvrir = evenement->type() == QEvent::MouseButtonRelease;
+        if (evenement->type() == QEvent::KeyPress) {
+            const int cle = static_cast<QKeyEvent *>(evenement)->key();
+            ouvrir = cle == Qt::Key_Return || cle == Qt::Key_Enter || cle == Qt::Key_Space;
+        }
+        if (ouvrir) {
+            DetailFraisPort();
+            return true;
+        }
     }
     return QDialog::eventFilter(objet, evenement);
 }

@@ -46,7 +46,7 @@ bool colonneSaisie(int colonne)
 
 QList<ColonneGrille> colonnes()
 {
-    static const int largeurs[NombreColonnesLigne] = {22, 90, 26, 380, 34, 70, 70, 90, 66, 92, 80, 92, 90, 76, 90, 80};
+    static const int largeurs[NombreColonnesLigne] = {22, 90, 26, 380, 42, 70, 70, 90, 66, 92, 80, 92, 90, 76, 90, 80};
     QList<ColonneGrille> c;
     for (int i = 0; i < NombreColonnesLigne; ++i)
         c.append({TitreColonneLigne(i), TypeColonne::Texte, largeurs[i], colonneSaisie(i) ? EditeurColonne::Texte : EditeurColonne::Aucun,
@@ -278,7 +278,7 @@ void TGrilleLignesFacture::afficherLigne(int ligne)
         v[ColQuantite] = FormatNombre(QStringLiteral(",0.####"), d.Quantite);
         v[ColUnite] = d.Unite;
         v[ColPrixUnitaire] = FormatMontant(QStringLiteral(",0.00##"), d.PrixUnitaire);
-        v[ColRemise] = TauxTexte(d.Remise, QStringLiteral(" %"));
+        v[ColRemise] = TexteTaux(d.Remise);
         v[ColHT] = MontantTexte(d.PrixHT);
         v[ColTVA] = TexteTaux(d.TauxTVA);
         v[ColTTC] = MontantTexte(d.PrixTTC);

@@ -17,6 +17,7 @@
 #include "documents/Evenement.h"
 #include "documents/Facture.h"
 #include "documents/ui/FicheSaisieFacture.h"
+#include "documents/ui/FichesDetailFacture.h"
 #include "documents/ui/GrilleLignesFacture.h"
 
 #include <QApplication>
@@ -181,7 +182,8 @@ private slots:
 
     // A new invoice written with the keyboard alone: the client by its code, a line typed
     // after Insert, Down for a new line, two articles by F3, a library category by F4,
-    // then "Créer". The client's discount and rate reach every line; the empty lines go.
+    // then "Créer" by its key. The client's discount and rate reach every line; the empty
+    // lines go.
     void nouvelleFactureAuClavier()
     {
         TClient client;
@@ -215,7 +217,7 @@ private slots:
         QVERIFY(!fiche.BoutonValider->isEnabled());
         QVERIFY(fiche.BoutonPrecedent->isHidden());
 
-        fiche.CodeClient->setFocus();
+        QCOMPARE(QApplication::focusWidget(), fiche.CodeClient); // a new document starts with its client
         QTest::keyClicks(fiche.CodeClient, client.Data.CodeClient);
         QTest::keyClick(fiche.CodeClient, Qt::Key_Tab);
         QCOMPARE(fiche.Nom->text(), QStringLiteral("Menuiserie Dubois"));
@@ -246,9 +248,19 @@ private slots:
             QTest::mouseClick(choix.BoutonAjouter, Qt::LeftButton);
         });
         touche(g, Qt::Key_F4);
+        // Shipping: Enter in its field opens its window, typed and confirmed by keys.
+        auProchainModal<TFicheDetailFraisPort>([](TFicheDetailFraisPort &port) {
+            port.FraisPort->selectAll();
+            QTest::keyClicks(port.FraisPort, QStringLiteral("15"));
+            QTest::keyClick(port.FraisPort, Qt::Key_Return);
+        });
+        fiche.FraisPort->setFocus();
+        QTest::keyClick(fiche.FraisPort, Qt::Key_Return);
+        QCOMPARE(fiche.FraisPort->text(), MontantTexte(M(QStringLiteral("15"))));
         capturer(fiche, QStringLiteral("facture-clavier"));
         QVERIFY(fiche.BoutonValider->isEnabled());
-        QTest::mouseClick(fiche.BoutonValider, Qt::LeftButton);
+        QApplication::setActiveWindow(&fiche); // back from the shipping window
+        QTest::keyClick(&g.vue(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(fiche.result(), int(QDialog::Accepted));
 
         const qint64 id = fiche.Facture().Data.Id;
@@ -260,8 +272,10 @@ private slots:
                                                     "Carrelage|4|1|0|10|5.5|30"));
         const auto f = relire(id);
         QCOMPARE(f->Data.Nom, QStringLiteral("Menuiserie Dubois"));
-        QCOMPARE(f->Data.TotalHT, M(QStringLiteral("243"))); // 90 + 90 + 36 + 27
-        QCOMPARE(f->Data.TotalTVA, M(QStringLiteral("13.36"))); // 4.95 + 4.95 + 1.98 + 1.485, the half to even
+        QCOMPARE(f->Data.TotalHT, M(QStringLiteral("258"))); // 90 + 90 + 36 + 27, and 15 of shipping
+        // 4.95 + 4.95 + 1.98 + 1.485, the half to even; 3.00 on the shipping, at the
+        // company's rate (a client typed by its code brings no rate to what is there)
+        QCOMPARE(f->Data.TotalTVA, M(QStringLiteral("16.36")));
     }
 
     // Deleting a heading takes its lines; "Vider les articles" and deleting the last line
