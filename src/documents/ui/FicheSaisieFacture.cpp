@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "common/Nombres.h"
 #include "common/RTF.h"
+#include "common/ui/ChampsSaisie.h"
 #include "company/Client.h"
 #include "company/Entreprise.h"
 #include "company/ListesReference.h"
@@ -463,9 +464,16 @@ QWidget *TFicheSaisieFacture::construireDetails()
         });
     for (QLineEdit *e : {AcompteMontant, AcomptePourcentage}) {
         connect(e, &QLineEdit::textEdited, this, [this] { Modifier(false); });
-        connect(e, &QLineEdit::editingFinished, this, [this] {
-            if (!m_chargement)
-                afficherAcompteModifiable(true);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (m_chargement)
+                return;
+            const QString saisi = e->text();
+            QString t = saisi;
+            const bool lisible = e == AcomptePourcentage ? LireTaux(t) : LireMontant(t);
+            // The fields show the deposit again (what could not be read gives way), then the box.
+            afficherAcompteModifiable(true);
+            if (!lisible)
+                SignalerNombreIncorrect(saisi);
         });
     }
     connect(Description, &QTextEdit::textChanged, this, [this] {
@@ -1059,7 +1067,9 @@ void TFicheSaisieFacture::remiseSupChange()
     QString t = RemiseSup->text();
     Currency m;
     if (!LireMontant(t, &m)) {
+        const QString saisi = RemiseSup->text();
         RemiseSup->setText(MontantTexte(Facture().Data.RemiseMontant));
+        SignalerNombreIncorrect(saisi);
         return;
     }
     RemiseSup->setText(t);

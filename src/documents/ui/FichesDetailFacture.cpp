@@ -2,6 +2,7 @@
 
 #include "common/Nombres.h"
 #include "common/ui/BoutonsConfirmation.h"
+#include "common/ui/ChampsSaisie.h"
 #include "company/Entreprise.h"
 #include "company/ListesReference.h"
 #include "documents/Facture.h"
@@ -128,6 +129,7 @@ void TFicheDetailFraisPort::modifier()
 {
     Currency montant;
     if (!Montant(montant)) {
+        SignalerNombreIncorrect(FraisPort->text());
         FraisPort->setFocus();
         FraisPort->selectAll();
         return;
@@ -194,10 +196,13 @@ TFicheDetailAjustement::TFicheDetailAjustement(Currency totalTTC, QWidget *paren
     page->addLayout(boutons.Ligne);
     connect(BoutonAppliquer, &QPushButton::clicked, this, [this] {
         Currency m;
-        if (Montant(m))
+        if (Montant(m)) {
             accept();
-        else
-            MontantTTC->selectAll();
+            return;
+        }
+        SignalerNombreIncorrect(MontantTTC->text());
+        MontantTTC->setFocus();
+        MontantTTC->selectAll();
     });
     connect(BoutonAnnuler, &QPushButton::clicked, this, &QDialog::reject);
     MontantTTC->selectAll();

@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "common/Nombres.h"
 #include "common/RTF.h"
+#include "common/ui/ChampsSaisie.h"
 #include "common/ui/EditeurTexteRiche.h"
 #include "company/Article.h"
 #include "company/ListesReference.h"
@@ -122,6 +123,20 @@ public:
 private:
     TGrilleLignesFacture &m_grille;
 };
+
+// Whether a number typed in the column can be read (an amount, or a quantity or rate).
+bool nombreLisible(int colonne, const QString &texte)
+{
+    QString t = texte;
+    switch (colonne) {
+    case ColPrixUnitaire:
+    case ColTTC:
+    case ColPrixAchat:
+    case ColMargeMontant:
+    case ColEcoTaxe: return LireMontant(t);
+    default: return LireTaux(t);
+    }
+}
 
 QString texteCommentaire(const TLigneFacture &l)
 {
@@ -377,6 +392,11 @@ bool TGrilleLignesFacture::Saisir(int ligne, int colonne, const QString &texte)
     if (!m_saisie || !m_saisie->ModifierCellule(ligne, colonne, texte)) {
         // A refused value: the cell shows the line as it is.
         afficherLigne(ligne);
+        // A number that cannot be read is told; a value no price can give (a division by
+        // zero) is not. Told once the cell's editor is closed, which the box would close
+        // a second time.
+        if (m_saisie && colonneNombre(colonne) && colonne != ColTVA && !nombreLisible(colonne, texte))
+            QMetaObject::invokeMethod(this, [texte] { SignalerNombreIncorrect(texte); }, Qt::QueuedConnection);
         return false;
     }
     apresChangement(nullptr, false);

@@ -346,6 +346,56 @@ private slots:
         QCOMPARE(m->affichees().back().titre, QStringLiteral("Mise à jour de la remise"));
     }
 
+    // What cannot be read as a number is told ("Saisie incorrecte") and changes nothing; a
+    // price including VAT on a quantity of 0 is refused without a box, the line unchanged.
+    void nombresIllisibles()
+    {
+        auto f = nouveau(TypeFactureNormale);
+        f->Data.Nom = QStringLiteral("Durand");
+        f->addLigneFacture(ligne(LigneLibre, QStringLiteral("Pose")));
+        TFicheSaisieFacture fiche;
+        fiche.Ouvrir(std::move(f), creation());
+        montrer(fiche);
+        TGrilleLignesFacture &g = *fiche.Grille;
+        const TLigneFacture &l = *fiche.Facture().LignesFacture.front();
+
+        m->attendre(mrOk, QStringLiteral("« deux » n'est pas un nombre."));
+        g.Selectionner(0, ColQuantite);
+        taper(g, QStringLiteral("deux"));
+        QCoreApplication::processEvents(); // the box comes once the cell's editor is closed
+        QCOMPARE(l.Data.Quantite, 1.0);
+        QCOMPARE(m->affichees().back().titre, QStringLiteral("Saisie incorrecte"));
+
+        g.Selectionner(0, ColQuantite);
+        taper(g, QStringLiteral("0"));
+        fiche.MnEditTTC->setChecked(true);
+        g.Selectionner(0, ColTTC);
+        taper(g, QStringLiteral("120"));
+        QCoreApplication::processEvents();
+        QCOMPARE(l.Data.PrixUnitaire, M(QStringLiteral("100")));
+        QVERIFY(!l.Data.ForcerTTC);
+        QCOMPARE(m->affichees().size(), qsizetype(1));
+
+        m->attendre(mrOk, QStringLiteral("« 1,234.50 » n'est pas un nombre."));
+        fiche.RemiseSup->setFocus();
+        fiche.RemiseSup->selectAll();
+        QTest::keyClicks(fiche.RemiseSup, QStringLiteral("1,234.50"));
+        QTest::keyClick(fiche.RemiseSup, Qt::Key_Return);
+        QCOMPARE(fiche.Facture().Data.RemiseMontant, Currency());
+        QCOMPARE(fiche.RemiseSup->text(), MontantTexte(Currency()));
+
+        m->attendre(mrOk, QStringLiteral("« 12 euros » n'est pas un nombre."));
+        auProchainModal<TFicheDetailFraisPort>([](TFicheDetailFraisPort &port) {
+            port.FraisPort->selectAll();
+            QTest::keyClicks(port.FraisPort, QStringLiteral("12 euros"));
+            QTest::keyClick(port.FraisPort, Qt::Key_Return);
+            QVERIFY(port.isVisible());
+            port.reject();
+        });
+        QTest::mouseClick(fiche.BoutonFraisPort, Qt::LeftButton);
+        QCOMPARE(fiche.Facture().Data.FraisPort, Currency());
+    }
+
     // Escape closes a window with nothing to lose, and only then.
     void echap()
     {
