@@ -149,7 +149,8 @@ TFicheDetailTVA::TFicheDetailTVA(TFacture &facture, QWidget *parent) : QDialog(p
     Tableau->verticalHeader()->hide();
     Tableau->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Tableau->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Tableau->horizontalHeader()->setStretchLastSection(true);
+    // The four columns share the width: nothing to scroll sideways.
+    Tableau->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (const RDataTVA &t : facture.RecupererDetailTVA()) {
         if (t.Base.isZero())
             continue;
@@ -173,7 +174,7 @@ TFicheDetailTVA::TFicheDetailTVA(TFacture &facture, QWidget *parent) : QDialog(p
     auto *page = new QVBoxLayout(this);
     page->addWidget(Tableau);
     page->addLayout(bas);
-    resize(420, 240);
+    resize(460, 240);
 }
 
 // --- adjustment ------------------------------------------------------------------------
