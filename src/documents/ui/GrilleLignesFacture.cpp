@@ -120,6 +120,26 @@ public:
             m_grille.Saisir(ligne, colonne, texte);
     }
 
+protected:
+    // Tab in a cell's editor takes the value and goes on to the next cell that takes
+    // typing, as Tab does outside editing.
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (evenement->type() == QEvent::KeyPress) {
+            const int cle = static_cast<QKeyEvent *>(evenement)->key();
+            auto *editeur = qobject_cast<QWidget *>(objet);
+            if (editeur && (cle == Qt::Key_Tab || cle == Qt::Key_Backtab)) {
+                emit commitData(editeur);
+                emit closeEditor(editeur, QAbstractItemDelegate::NoHint);
+                TGrilleLignesFacture *grille = &m_grille;
+                QMetaObject::invokeMethod(grille, [grille, cle] { grille->AllerCelluleSuivante(cle == Qt::Key_Backtab); },
+                                          Qt::QueuedConnection);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(objet, evenement);
+    }
+
 private:
     TGrilleLignesFacture &m_grille;
 };
@@ -377,6 +397,38 @@ void TGrilleLignesFacture::Selectionner(int ligne, int colonne)
     }
 }
 
+void TGrilleLignesFacture::AllerCelluleSuivante(bool arriere)
+{
+    TVueGrille &v = vue();
+    const QModelIndex courant = v.currentIndex();
+    int ligne = m_saisie ? LigneSelectionnee() : -1;
+    int colonne = courant.isValid() ? courant.column() : (arriere ? int(NombreColonnesLigne) : -1);
+    if (ligne >= 0) {
+        for (;;) {
+            colonne += arriere ? -1 : 1;
+            if (colonne < 0 || colonne >= NombreColonnesLigne) {
+                ligne += arriere ? -1 : 1;
+                if (ligne < 0 || ligne >= m_saisie->NombreLignes())
+                    break;
+                colonne = arriere ? NombreColonnesLigne - 1 : 0;
+            }
+            // Hidden columns and folded rows are passed over, like cells that take no typing.
+            if (v.isColumnHidden(colonne) || !indexVue(ligne, colonne).isValid())
+                continue;
+            if (colonneSaisie(colonne) && m_saisie->CelluleModifiable(ligne, colonne)) {
+                Selectionner(ligne, colonne);
+                return;
+            }
+        }
+    }
+    // Past the last cell that takes typing, the keyboard leaves the grid.
+    QWidget *w = &v;
+    do
+        w = arriere ? w->previousInFocusChain() : w->nextInFocusChain();
+    while (w != &v && !(w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !isAncestorOf(w)));
+    w->setFocus(arriere ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+}
+
 void TGrilleLignesFacture::apresChangement(const TLigneFacture *selection, bool reconstruire)
 {
     if (reconstruire)
@@ -626,7 +678,13 @@ bool TGrilleLignesFacture::eventFilter(QObject *objet, QEvent *evenement)
     if (objet != &vue() || evenement->type() != QEvent::KeyPress || !m_saisie)
         return TGrille::eventFilter(objet, evenement);
     auto *touche = static_cast<QKeyEvent *>(evenement);
-    if (vue().enEdition() || (touche->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    if (vue().enEdition())
+        return false;
+    if ((touche->key() == Qt::Key_Tab || touche->key() == Qt::Key_Backtab) && !(touche->modifiers() & Qt::ControlModifier)) {
+        AllerCelluleSuivante(touche->key() == Qt::Key_Backtab || (touche->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
+    if ((touche->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     const int ligne = LigneSelectionnee();
     switch (touche->key()) {

@@ -226,10 +226,9 @@ private slots:
         touche(g, Qt::Key_Insert);
         QCOMPARE(g.LigneSelectionnee(), 1);
         taper(g, QStringLiteral("Pose"));
-        QTest::keyClick(&g.vue(), Qt::Key_Tab); // the description column
-        QTest::keyClick(&g.vue(), Qt::Key_Tab);
+        QTest::keyClick(&g.vue(), Qt::Key_Tab); // over the description column, to the quantity
         taper(g, QStringLiteral("2"));
-        QTest::keyClick(&g.vue(), Qt::Key_Tab);
+        QTest::keyClick(&g.vue(), Qt::Key_Tab); // the unit
         QTest::keyClick(&g.vue(), Qt::Key_Tab);
         taper(g, QStringLiteral("50"));
         QCOMPARE(fiche.TotalHT->text(), MontantTexte(M(QStringLiteral("90"))));
@@ -344,6 +343,50 @@ private slots:
         QCOMPARE(fiche.Facture().LignesFacture.front()->Data.Remise, 0.0);
         QVERIFY(!fiche.SaisieModifiee());
         QCOMPARE(m->affichees().back().titre, QStringLiteral("Mise à jour de la remise"));
+    }
+
+    // Tab goes from one cell that takes typing to the next, row after row, passing over the
+    // others and over comments; in a cell's editor it takes the value first; past the last
+    // cell it leaves the grid. Shift+Tab goes back.
+    void tabulation()
+    {
+        auto f = nouveau(TypeFactureNormale);
+        f->addLigneFacture(ligne(LigneLibre, QStringLiteral("Pose")));
+        f->addLigneFacture(ligne(LigneCommentaire, QStringLiteral("Note")));
+        f->addLigneFacture(ligne(CategorieAvecSousTotal, QStringLiteral("Salle de bain"), QStringLiteral("0")));
+        f->addLigneFacture(ligne(LigneLibre, QStringLiteral("Carrelage")));
+        TFicheSaisieFacture fiche;
+        fiche.Ouvrir(std::move(f), creation());
+        montrer(fiche);
+        TGrilleLignesFacture &g = *fiche.Grille;
+        const auto cellule = [&g] { return std::pair{g.LigneSelectionnee(), g.vue().currentIndex().column()}; };
+
+        g.Selectionner(0, ColCode);
+        touche(g, Qt::Key_Tab);
+        QCOMPARE(cellule(), std::pair(0, int(ColLibelle)));
+        QTest::keyClicks(&g.vue(), QStringLiteral("R"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("etrait"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(fiche.Facture().LignesFacture.front()->Data.Libelle, QStringLiteral("Retrait"));
+        QCOMPARE(cellule(), std::pair(0, int(ColQuantite)));
+        QTest::keyClick(&g.vue(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(cellule(), std::pair(0, int(ColLibelle)));
+        // The unit's list takes typing too.
+        g.Selectionner(0, ColUnite);
+        QTest::keyClicks(&g.vue(), QStringLiteral("m"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(fiche.Facture().LignesFacture.front()->Data.Unite, QStringLiteral("m2"));
+        QCOMPARE(cellule(), std::pair(0, int(ColPrixUnitaire)));
+
+        g.Selectionner(0, ColTVA);
+        touche(g, Qt::Key_Tab);
+        QCOMPARE(cellule(), std::pair(2, int(ColCode))); // the comment passed, the heading's label
+        g.Selectionner(3, ColTVA);
+        touche(g, Qt::Key_Tab);
+        QVERIFY(!g.isAncestorOf(QApplication::focusWidget()));
     }
 
     // What cannot be read as a number is told ("Saisie incorrecte") and changes nothing; a
