@@ -1357,6 +1357,9 @@ void TFicheSaisieFacture::Confirmer()
 
 void TFicheSaisieFacture::reject()
 {
+    // A value still in a cell's editor counts as a change to keep or drop (the close box
+    // takes no focus from it).
+    TerminerSaisie();
     if (!m_modifie) {
         QDialog::reject();
         return;

@@ -478,8 +478,10 @@ private slots:
         QVERIFY(fiche.isVisible());
         QCOMPARE(m->affichees().front().titre, QStringLiteral("Modifications"));
         m->attendre(mrAnnuler, question);
+        const qsizetype terminees = m->saisiesTerminees().size();
         fiche.close();
         QVERIFY(fiche.isVisible());
+        QVERIFY(m->saisiesTerminees().size() > terminees); // a value left in a cell is taken first
         m->attendre(mrNon, question);
         QTest::mouseClick(fiche.BoutonAnnuler, Qt::LeftButton);
         QVERIFY(!fiche.isVisible());
