@@ -261,6 +261,8 @@ bool TSaisieLignes::ModifierCellule(int ligne, int colonne, const QString &texte
     }
     case ColUnite: {
         d.Unite = texte;
+        // Loaded first: a list that a typed unit had started would never read the catalogue's.
+        DataMod().RecupererListeUnite();
         QStringList &unites = DataMod().UnitesArticle;
         if (!texte.isEmpty() && !unites.contains(texte))
             unites << texte;

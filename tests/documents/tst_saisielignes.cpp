@@ -319,8 +319,11 @@ private slots:
         QVERIFY(s.ModifierCellule(0, ColCode, QStringLiteral("Portes")));
         QCOMPARE(f->LignesFacture[0]->Data.Libelle, QStringLiteral("Portes"));
 
+        // A typed unit joins the list, read first when nothing has read it yet.
+        DataMod().UnitesArticle.clear();
         QVERIFY(s.ModifierCellule(1, ColUnite, QStringLiteral("Vantail")));
         QVERIFY(DataMod().UnitesArticle.contains(QStringLiteral("Vantail")));
+        QVERIFY(DataMod().RecupererListeUnite().contains(QStringLiteral("Pièce")));
     }
 
     // Where new lines go, and what they take from the client.
