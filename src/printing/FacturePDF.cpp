@@ -79,6 +79,9 @@ struct TFacturePDF::Prive
     QImage fond;
     QImage logo;
     std::vector<RDataTVA> detailTVA;
+    // Read from the dossier once per run: the bottom block is built twice.
+    Currency acompte;
+    Currency acompteTVA;
     int basEntete = 0;
 };
 
@@ -93,6 +96,8 @@ TFacturePDF::TFacturePDF(TFacture &facture, const TModele &modele, const TClient
     ChargerImageModele(modele.Data.Fond, &d->fond);
     ChargerImageModele(modele.Data.Logo, &d->logo);
     d->detailTVA = facture.RecupererDetailTVA();
+    d->acompte = facture.CalculerAcompte();
+    d->acompteTVA = facture.CalculerAcompteTVA();
     switch (modele.Data.TailleMarge) {
     case 0: SetMarge(20); break;
     case 2: SetMarge(60); break;
@@ -932,8 +937,8 @@ std::unique_ptr<TTableauPDF> TFacturePDF::ConstruireTableauTotaux()
     const RDataParamEntreprise &en = Entreprise().Data;
     const int e = EcartTaillePolice();
     const bool tva = AfficherTVA(&d->modele);
-    const Currency acompte = f.CalculerAcompte();
-    const Currency acompteTVA = f.CalculerAcompteTVA();
+    const Currency acompte = d->acompte;
+    const Currency acompteTVA = d->acompteTVA;
     struct Ligne
     {
         QString libelle;
@@ -1040,10 +1045,10 @@ std::unique_ptr<TTableauPDF> TFacturePDF::ConstruireTableauAcompte(int lignesTot
                                                              : (Option(15) ? Couleur(6) : 0xFFFFFF);
         return t;
     }
-    const Currency acompte = f.CalculerAcompte();
+    const Currency acompte = d->acompte;
     if (!fd.AcompteCoche || acompte.isZero())
         return t;
-    if (factureOuAvoir && f.CalculerAcompteTVA().isZero()) {
+    if (factureOuAvoir && d->acompteTVA.isZero()) {
         t->SetNbColonnes(2);
         t->SetNbLignes(2);
         t->SetLargeurColonne(0, 100);

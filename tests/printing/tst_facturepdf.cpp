@@ -706,6 +706,11 @@ private slots:
             QVERIFY2(r.code == c.code, qPrintable(c.arguments.join(QChar(' ')) + QStringLiteral(" → ") + r.erreurs));
         }
         QVERIFY(!QFileInfo::exists(m_sorties.filePath(QStringLiteral("absent"))));
+        // Printing without a printer is a failure, told.
+        const ResultatCli impression = LancerCli({QStringLiteral("document"), QStringLiteral("print"), dossier, numero,
+                                                  QStringLiteral("--imprimante"), QStringLiteral("quillet-test-inexistante")});
+        QCOMPARE(impression.code, 1);
+        QVERIFY(!impression.erreurs.isEmpty());
 
         // The template preview: the sample invoice, or a document, into that file only.
         const QString apercu = m_sorties.filePath(QStringLiteral("apercu.pdf"));
