@@ -361,12 +361,7 @@ void TFacturePDF::DessinerBlocDocument(int Position, int &x, int &y)
     const RDataFacture &f = d->facture.Data;
     const RDataModele &m = d->modele.Data;
     const int e = EcartTaillePolice();
-    struct Ligne
-    {
-        QString texte;
-        int taille;
-    };
-    std::vector<Ligne> lignes;
+    std::vector<LigneBloc> lignes;
     QString titre = TitreDocument();
     if (titre.contains(QChar(' ')) && m.BlocLogo == 1 && m.BlocFacture == 2 && LargeurLogo() > 90)
         titre.replace(titre.indexOf(QChar(' ')), 1, QChar('\n'));
@@ -388,6 +383,11 @@ void TFacturePDF::DessinerBlocDocument(int Position, int &x, int &y)
     bloc.SetHauteurLigneDef(21);
     bloc.TexteStyleDef().FontName = m.PolicePrincipale;
     bloc.CelluleStyleDef().Bordure = false;
+    DessinerBloc(bloc, Position, x, y, RemplirBloc(bloc, lignes, m.PoliceTitre));
+}
+
+int TFacturePDF::RemplirBloc(TTableauPDF &bloc, const std::vector<LigneBloc> &lignes, const QString &policePremiere) const
+{
     bloc.SetNbColonnes(1);
     bloc.SetNbLignes(int(lignes.size()));
     int largeur = 0;
@@ -395,18 +395,15 @@ void TFacturePDF::DessinerBlocDocument(int Position, int &x, int &y)
         StructCellule &c = Cel(bloc, 0, r);
         c.Texte = lignes[size_t(r)].texte;
         c.TexteStyle.Taille = lignes[size_t(r)].taille;
-        c.TexteStyle.Couleur = Couleur(1);
-        c.CelluleStyle.Bordure = false;
-        c.CelluleStyle.Remplissage = false;
+        c.TexteStyle.Couleur = r == 0 ? Couleur(0) : Couleur(1);
         if (r == 0) {
-            c.TexteStyle.FontName = m.PoliceTitre;
-            c.TexteStyle.FontStyles = fsBold;
-            c.TexteStyle.Couleur = Couleur(0);
+            c.TexteStyle.FontName = policePremiere;
+            c.TexteStyle.FontStyles |= fsBold;
         }
         largeur = std::max(largeur, CalculerLongeurTexte(c.Texte, c.TexteStyle.Taille, c.TexteStyle.FontStyles,
                                                          c.TexteStyle.FontName) + 10);
     }
-    DessinerBloc(bloc, Position, x, y, largeur);
+    return largeur;
 }
 
 void TFacturePDF::DessinerLogo(int Position, int &x, int &y)
@@ -436,12 +433,7 @@ void TFacturePDF::DessinerBlocAdresse(int Position, int &x, int &y)
 {
     const RDataParamEntreprise &en = Entreprise().Data;
     const int e = EcartTaillePolice();
-    struct Ligne
-    {
-        QString texte;
-        int taille;
-    };
-    std::vector<Ligne> lignes;
+    std::vector<LigneBloc> lignes;
     if (Option(7)) {
         QString nom = en.NomCommercial;
         if (nom.isEmpty())
@@ -467,18 +459,8 @@ void TFacturePDF::DessinerBlocAdresse(int Position, int &x, int &y)
     bloc.CelluleStyleDef().Bordure = false;
     bloc.CelluleStyleDef().MargeHauteur = 2;
     bloc.TexteStyleDef().FontStyles = fsBold;
-    bloc.SetNbColonnes(1);
-    bloc.SetNbLignes(int(lignes.size()));
-    int largeur = 0;
-    for (int r = 0; r < int(lignes.size()); ++r) {
-        StructCellule &c = Cel(bloc, 0, r);
-        c.Texte = lignes[size_t(r)].texte;
-        c.TexteStyle.Taille = lignes[size_t(r)].taille;
-        c.TexteStyle.Couleur = r == 0 ? Couleur(0) : Couleur(1);
-        c.TexteStyle.vAlign = vaHaut;
-        largeur = std::max(largeur, CalculerLongeurTexte(c.Texte, c.TexteStyle.Taille, fsBold, c.TexteStyle.FontName) + 10);
-    }
-    DessinerBloc(bloc, Position, x, y, largeur);
+    bloc.TexteStyleDef().vAlign = vaHaut;
+    DessinerBloc(bloc, Position, x, y, RemplirBloc(bloc, lignes, d->modele.Data.PolicePrincipale));
 }
 
 void TFacturePDF::DessinerBlocContact(int Position, int &x, int &y)
