@@ -4,6 +4,7 @@
 #include "common/Journal.h"
 #include "common/Messages.h"
 #include "common/Nombres.h"
+#include "common/RTF.h"
 #include "company/Client.h"
 #include "company/Entreprise.h"
 #include "company/ListesReference.h"
@@ -19,6 +20,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 // Smart pointers of the current libqpdf interface, without the transition warning.
@@ -58,6 +60,25 @@ StructCellule &Cel(TTableauPDF &t, int c, int r)
 int Moitie(int valeur)
 {
     return ArrondiPair(valeur / 2.0);
+}
+
+// Rich text whose only formatting is its font and size (what the description editor
+// stores for plain typing) prints as plain text in the cell's own style, so that every
+// description reads alike; rich text with emphasis or colours keeps them.
+bool RichesseSignificative(const QString &texte)
+{
+    if (!EstRTF(texte))
+        return false;
+    static const QRegularExpression marques(QStringLiteral(R"re(\\(?:b|i|ul|ulw|uld|strike|cf[1-9][0-9]*|highlight[1-9][0-9]*|pict|trowd|tab)(?![a-z]))re"));
+    return marques.match(texte).hasMatch();
+}
+
+// The text a cell shows, with whether it is to be read as rich text.
+void TexteCellule(StructCellule &c, const QString &texte)
+{
+    const bool riche = RichesseSignificative(texte);
+    c.TexteStyle.RTF = riche;
+    c.Texte = riche || !EstRTF(texte) ? texte : TexteRTF(texte).trimmed();
 }
 
 const QString MessageRepertoire =
@@ -739,8 +760,7 @@ std::unique_ptr<TTableauPDF> TFacturePDF::ConstruireTableauLignes()
             if (!commentaires)
                 continue;
             StructCellule &lib = *cellule(Libelle);
-            lib.Texte = l.Description;
-            lib.TexteStyle.RTF = true;
+            TexteCellule(lib, l.Description);
             lib.TexteStyle.FontStyles = fsItalic;
             lib.TexteStyle.Couleur = Couleur(0);
             lib.TexteStyle.vAlign = vaHaut;
@@ -766,8 +786,7 @@ std::unique_ptr<TTableauPDF> TFacturePDF::ConstruireTableauLignes()
             t->SetHauteurLigneAuto(ligne++, true);
             if (!l.Description.isEmpty() && description) {
                 StructCellule &desc = *cellule(Libelle);
-                desc.Texte = l.Description;
-                desc.TexteStyle.RTF = true;
+                TexteCellule(desc, l.Description);
                 desc.TexteStyle.FontStyles = fsItalic;
                 desc.TexteStyle.Taille = 8 + e;
                 desc.TexteStyle.Couleur = Couleur(0);
@@ -1167,9 +1186,13 @@ int TFacturePDF::DessinerBasDocument(bool dessiner)
     if (dessiner)
         DessinerPied(true);
 
-    auto texte = [&](const QString &contenu, int taille, TFontStyles style, bool riche) {
+    auto texte = [&](QString contenu, int taille, TFontStyles style, bool riche) {
         if (contenu.isEmpty())
             return;
+        if (riche && EstRTF(contenu) && !RichesseSignificative(contenu)) {
+            contenu = TexteRTF(contenu).trimmed();
+            riche = false;
+        }
         StructCellule c;
         InitialiserCellule(c);
         c.Texte = contenu;
@@ -1284,9 +1307,13 @@ int TFacturePDF::Dessiner()
     Sety(py);
 
     // Mentions under the lines: each moves to a new page when it does not fit above the footer.
-    auto mention = [&](const QString &texte, bool riche, int apres) {
+    auto mention = [&](QString texte, bool riche, int apres) {
         if (texte.isEmpty())
             return;
+        if (riche && EstRTF(texte) && !RichesseSignificative(texte)) {
+            texte = TexteRTF(texte).trimmed();
+            riche = false;
+        }
         StructCellule c;
         InitialiserCellule(c);
         c.Cadre = CadreGDI(0, 0, largeur, 20);
