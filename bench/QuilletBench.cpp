@@ -629,17 +629,26 @@ void Banc::enregistrement()
           mediane(chacune) / mediane(brut));
 }
 
-// The reference of a rendering: the same texts (header, every line's cells, totals) drawn
-// one under the other with plain QPainter calls into a PDF file.
+// The reference of a rendering: the same texts (header, every line's cells, totals, the
+// lower mention) in the same three styles (bold titles and totals, italic mention, regular
+// rest: each is a font the file embeds) drawn one under the other with plain QPainter
+// calls into a PDF file.
 void dessinerTextesBruts(const TFacture &f, const QString &fichier)
 {
     QPdfWriter pdf(fichier);
     pdf.setResolution(96);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     QPainter p(&pdf);
-    p.setFont(QFont(QStringLiteral("Calibri"), 9));
+    QFont normale(QStringLiteral("Calibri"), 9);
+    QFont grasse = normale;
+    grasse.setBold(true);
+    QFont italique = normale;
+    italique.setItalic(true);
     int y = 40;
-    const auto texte = [&](const QString &t, int x) { p.drawText(QPoint(x, y), t); };
+    const auto texte = [&](const QString &t, int x, const QFont &police) {
+        p.setFont(police);
+        p.drawText(QPoint(x, y), t);
+    };
     const auto ligneSuivante = [&] {
         y += 16;
         if (y > 1050) {
@@ -648,23 +657,26 @@ void dessinerTextesBruts(const TFacture &f, const QString &fichier)
         }
     };
     const RDataFacture &d = f.Data;
+    texte(QStringLiteral("Facture"), 40, grasse);
+    ligneSuivante();
     for (const QString &t : QStringList{d.Numero, DateTexte(d.DateEmission), d.Nom, d.Adresse1, d.CodePostal + QStringLiteral(" ") + d.Ville}) {
-        texte(t, 40);
+        texte(t, 40, normale);
         ligneSuivante();
     }
     for (const auto &l : f.LignesFacture) {
-        texte(l->Data.Libelle, 40);
-        texte(QString::number(l->Data.Quantite), 420);
-        texte(l->Data.Unite, 470);
-        texte(MontantTexte(l->Data.PrixUnitaire), 530);
-        texte(MontantTexte(l->Data.PrixHT), 620);
-        texte(NombreTexte(l->Data.TauxTVA, QStringLiteral(" %")), 700);
+        texte(l->Data.Libelle, 40, normale);
+        texte(QString::number(l->Data.Quantite), 420, normale);
+        texte(l->Data.Unite, 470, normale);
+        texte(MontantTexte(l->Data.PrixUnitaire), 530, normale);
+        texte(MontantTexte(l->Data.PrixHT), 620, normale);
+        texte(NombreTexte(l->Data.TauxTVA, QStringLiteral(" %")), 700, normale);
         ligneSuivante();
     }
     for (const Currency m : {d.TotalHT, d.TotalTVA, d.TotalTTC}) {
-        texte(MontantTexte(m), 620);
+        texte(MontantTexte(m), 620, grasse);
         ligneSuivante();
     }
+    texte(Entreprise().Data.MentionBasseFacture.left(120), 40, italique);
 }
 
 void Banc::rendu()
@@ -685,7 +697,7 @@ void Banc::rendu()
     const auto modele = RecupererModeleParDefaut(2);
     const QString dossier = QDir(m_o.travail).filePath(QStringLiteral("pdf"));
     QDir().mkpath(dossier);
-    std::vector<double> p, r;
+    std::vector<double> p, r, m;
     size_t faits = 0;
     for (int i = 0; i < std::max(1, m_o.repetitions / 2); ++i) {
         faits = 0;
@@ -698,6 +710,15 @@ void Banc::rendu()
                 break;
         }
         p.push_back(static_cast<double>(faits) / secondesDepuis(t0));
+        // The same documents in memory: what the files themselves cost.
+        size_t memoire = 0;
+        const auto tm = Chrono::now();
+        for (auto &f : factures) {
+            GenererPDF(*f, modele.get(), QString(), 0);
+            if (++memoire == faits)
+                break;
+        }
+        m.push_back(static_cast<double>(memoire) / secondesDepuis(tm));
         size_t bruts = 0;
         const auto t1 = Chrono::now();
         for (auto &f : factures) {
@@ -714,6 +735,8 @@ void Banc::rendu()
           QString::number(mediane(r), 'f', 1), mediane(r) / mediane(p),
           faits < factures.size() ? QStringLiteral("(%1 factures sur %2 dans le temps imparti)").arg(faits).arg(factures.size())
                                   : QStringLiteral("(%1 factures)").arg(factures.size()));
+    ligne(QStringLiteral("  les mêmes en mémoire, sans fichier"), QString::number(mediane(m), 'f', 1),
+          QString::number(mediane(r), 'f', 1), mediane(r) / mediane(m));
 }
 
 void Banc::executer()

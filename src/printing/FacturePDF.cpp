@@ -4,6 +4,7 @@
 #include "common/Journal.h"
 #include "common/Messages.h"
 #include "common/Nombres.h"
+#include "common/RTF.h"
 #include "company/Client.h"
 #include "company/Entreprise.h"
 #include "company/ListesReference.h"
@@ -19,6 +20,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 // Smart pointers of the current libqpdf interface, without the transition warning.
@@ -60,6 +62,25 @@ int Moitie(int valeur)
     return ArrondiPair(valeur / 2.0);
 }
 
+// Rich text whose only formatting is its font and size (what the description editor
+// stores for plain typing) prints as plain text in the cell's own style, so that every
+// description reads alike; rich text with emphasis or colours keeps them.
+bool RichesseSignificative(const QString &texte)
+{
+    if (!EstRTF(texte))
+        return false;
+    static const QRegularExpression marques(QStringLiteral(R"re(\\(?:b|i|ul|ulw|uld|strike|cf[1-9][0-9]*|highlight[1-9][0-9]*|pict|trowd|tab)(?![a-z]))re"));
+    return marques.match(texte).hasMatch();
+}
+
+// The text a cell shows, with whether it is to be read as rich text.
+void TexteCellule(StructCellule &c, const QString &texte)
+{
+    const bool riche = RichesseSignificative(texte);
+    c.TexteStyle.RTF = riche;
+    c.Texte = riche || !EstRTF(texte) ? texte : TexteRTF(texte).trimmed();
+}
+
 const QString MessageRepertoire =
     QStringLiteral("Attention votre répertoire des éditions ne semble pas correct, veuillez vérifier vos paramètres");
 
@@ -79,6 +100,9 @@ struct TFacturePDF::Prive
     QImage fond;
     QImage logo;
     std::vector<RDataTVA> detailTVA;
+    // Read from the dossier once per run: the bottom block is built twice.
+    Currency acompte;
+    Currency acompteTVA;
     int basEntete = 0;
 };
 
@@ -93,6 +117,8 @@ TFacturePDF::TFacturePDF(TFacture &facture, const TModele &modele, const TClient
     ChargerImageModele(modele.Data.Fond, &d->fond);
     ChargerImageModele(modele.Data.Logo, &d->logo);
     d->detailTVA = facture.RecupererDetailTVA();
+    d->acompte = facture.CalculerAcompte();
+    d->acompteTVA = facture.CalculerAcompteTVA();
     switch (modele.Data.TailleMarge) {
     case 0: SetMarge(20); break;
     case 2: SetMarge(60); break;
@@ -356,12 +382,7 @@ void TFacturePDF::DessinerBlocDocument(int Position, int &x, int &y)
     const RDataFacture &f = d->facture.Data;
     const RDataModele &m = d->modele.Data;
     const int e = EcartTaillePolice();
-    struct Ligne
-    {
-        QString texte;
-        int taille;
-    };
-    std::vector<Ligne> lignes;
+    std::vector<LigneBloc> lignes;
     QString titre = TitreDocument();
     if (titre.contains(QChar(' ')) && m.BlocLogo == 1 && m.BlocFacture == 2 && LargeurLogo() > 90)
         titre.replace(titre.indexOf(QChar(' ')), 1, QChar('\n'));
@@ -383,6 +404,11 @@ void TFacturePDF::DessinerBlocDocument(int Position, int &x, int &y)
     bloc.SetHauteurLigneDef(21);
     bloc.TexteStyleDef().FontName = m.PolicePrincipale;
     bloc.CelluleStyleDef().Bordure = false;
+    DessinerBloc(bloc, Position, x, y, RemplirBloc(bloc, lignes, m.PoliceTitre));
+}
+
+int TFacturePDF::RemplirBloc(TTableauPDF &bloc, const std::vector<LigneBloc> &lignes, const QString &policePremiere) const
+{
     bloc.SetNbColonnes(1);
     bloc.SetNbLignes(int(lignes.size()));
     int largeur = 0;
@@ -390,18 +416,15 @@ void TFacturePDF::DessinerBlocDocument(int Position, int &x, int &y)
         StructCellule &c = Cel(bloc, 0, r);
         c.Texte = lignes[size_t(r)].texte;
         c.TexteStyle.Taille = lignes[size_t(r)].taille;
-        c.TexteStyle.Couleur = Couleur(1);
-        c.CelluleStyle.Bordure = false;
-        c.CelluleStyle.Remplissage = false;
+        c.TexteStyle.Couleur = r == 0 ? Couleur(0) : Couleur(1);
         if (r == 0) {
-            c.TexteStyle.FontName = m.PoliceTitre;
-            c.TexteStyle.FontStyles = fsBold;
-            c.TexteStyle.Couleur = Couleur(0);
+            c.TexteStyle.FontName = policePremiere;
+            c.TexteStyle.FontStyles |= fsBold;
         }
         largeur = std::max(largeur, CalculerLongeurTexte(c.Texte, c.TexteStyle.Taille, c.TexteStyle.FontStyles,
                                                          c.TexteStyle.FontName) + 10);
     }
-    DessinerBloc(bloc, Position, x, y, largeur);
+    return largeur;
 }
 
 void TFacturePDF::DessinerLogo(int Position, int &x, int &y)
@@ -431,12 +454,7 @@ void TFacturePDF::DessinerBlocAdresse(int Position, int &x, int &y)
 {
     const RDataParamEntreprise &en = Entreprise().Data;
     const int e = EcartTaillePolice();
-    struct Ligne
-    {
-        QString texte;
-        int taille;
-    };
-    std::vector<Ligne> lignes;
+    std::vector<LigneBloc> lignes;
     if (Option(7)) {
         QString nom = en.NomCommercial;
         if (nom.isEmpty())
@@ -462,18 +480,8 @@ void TFacturePDF::DessinerBlocAdresse(int Position, int &x, int &y)
     bloc.CelluleStyleDef().Bordure = false;
     bloc.CelluleStyleDef().MargeHauteur = 2;
     bloc.TexteStyleDef().FontStyles = fsBold;
-    bloc.SetNbColonnes(1);
-    bloc.SetNbLignes(int(lignes.size()));
-    int largeur = 0;
-    for (int r = 0; r < int(lignes.size()); ++r) {
-        StructCellule &c = Cel(bloc, 0, r);
-        c.Texte = lignes[size_t(r)].texte;
-        c.TexteStyle.Taille = lignes[size_t(r)].taille;
-        c.TexteStyle.Couleur = r == 0 ? Couleur(0) : Couleur(1);
-        c.TexteStyle.vAlign = vaHaut;
-        largeur = std::max(largeur, CalculerLongeurTexte(c.Texte, c.TexteStyle.Taille, fsBold, c.TexteStyle.FontName) + 10);
-    }
-    DessinerBloc(bloc, Position, x, y, largeur);
+    bloc.TexteStyleDef().vAlign = vaHaut;
+    DessinerBloc(bloc, Position, x, y, RemplirBloc(bloc, lignes, d->modele.Data.PolicePrincipale));
 }
 
 void TFacturePDF::DessinerBlocContact(int Position, int &x, int &y)
@@ -752,8 +760,7 @@ std::unique_ptr<TTableauPDF> TFacturePDF::ConstruireTableauLignes()
             if (!commentaires)
                 continue;
             StructCellule &lib = *cellule(Libelle);
-            lib.Texte = l.Description;
-            lib.TexteStyle.RTF = true;
+            TexteCellule(lib, l.Description);
             lib.TexteStyle.FontStyles = fsItalic;
             lib.TexteStyle.Couleur = Couleur(0);
             lib.TexteStyle.vAlign = vaHaut;
@@ -779,8 +786,7 @@ std::unique_ptr<TTableauPDF> TFacturePDF::ConstruireTableauLignes()
             t->SetHauteurLigneAuto(ligne++, true);
             if (!l.Description.isEmpty() && description) {
                 StructCellule &desc = *cellule(Libelle);
-                desc.Texte = l.Description;
-                desc.TexteStyle.RTF = true;
+                TexteCellule(desc, l.Description);
                 desc.TexteStyle.FontStyles = fsItalic;
                 desc.TexteStyle.Taille = 8 + e;
                 desc.TexteStyle.Couleur = Couleur(0);
@@ -932,8 +938,8 @@ std::unique_ptr<TTableauPDF> TFacturePDF::ConstruireTableauTotaux()
     const RDataParamEntreprise &en = Entreprise().Data;
     const int e = EcartTaillePolice();
     const bool tva = AfficherTVA(&d->modele);
-    const Currency acompte = f.CalculerAcompte();
-    const Currency acompteTVA = f.CalculerAcompteTVA();
+    const Currency acompte = d->acompte;
+    const Currency acompteTVA = d->acompteTVA;
     struct Ligne
     {
         QString libelle;
@@ -1040,10 +1046,10 @@ std::unique_ptr<TTableauPDF> TFacturePDF::ConstruireTableauAcompte(int lignesTot
                                                              : (Option(15) ? Couleur(6) : 0xFFFFFF);
         return t;
     }
-    const Currency acompte = f.CalculerAcompte();
+    const Currency acompte = d->acompte;
     if (!fd.AcompteCoche || acompte.isZero())
         return t;
-    if (factureOuAvoir && f.CalculerAcompteTVA().isZero()) {
+    if (factureOuAvoir && d->acompteTVA.isZero()) {
         t->SetNbColonnes(2);
         t->SetNbLignes(2);
         t->SetLargeurColonne(0, 100);
@@ -1180,9 +1186,13 @@ int TFacturePDF::DessinerBasDocument(bool dessiner)
     if (dessiner)
         DessinerPied(true);
 
-    auto texte = [&](const QString &contenu, int taille, TFontStyles style, bool riche) {
+    auto texte = [&](QString contenu, int taille, TFontStyles style, bool riche) {
         if (contenu.isEmpty())
             return;
+        if (riche && EstRTF(contenu) && !RichesseSignificative(contenu)) {
+            contenu = TexteRTF(contenu).trimmed();
+            riche = false;
+        }
         StructCellule c;
         InitialiserCellule(c);
         c.Texte = contenu;
@@ -1297,9 +1307,13 @@ int TFacturePDF::Dessiner()
     Sety(py);
 
     // Mentions under the lines: each moves to a new page when it does not fit above the footer.
-    auto mention = [&](const QString &texte, bool riche, int apres) {
+    auto mention = [&](QString texte, bool riche, int apres) {
         if (texte.isEmpty())
             return;
+        if (riche && EstRTF(texte) && !RichesseSignificative(texte)) {
+            texte = TexteRTF(texte).trimmed();
+            riche = false;
+        }
         StructCellule c;
         InitialiserCellule(c);
         c.Cadre = CadreGDI(0, 0, largeur, 20);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class TClient;
 class TFacture;
@@ -84,6 +85,14 @@ private:
     void DessinerBlocAdresse(int Position, int &x, int &y);
     void DessinerBlocContact(int Position, int &x, int &y);
     int DessinerBlocClient();
+    struct LigneBloc
+    {
+        QString texte;
+        int taille;
+    };
+    // The rows of a one-column header block (the first in the given font, bold); the width
+    // of its widest text + 10.
+    int RemplirBloc(TTableauPDF &bloc, const std::vector<LigneBloc> &lignes, const QString &policePremiere) const;
     // Draws a one-column header block at its anchor, `largeur` wide but kept to its room.
     void DessinerBloc(TTableauPDF &bloc, int Position, int &x, int &y, int largeur);
     int LargeurMaxBloc(int Position, int x) const;

@@ -289,15 +289,24 @@ double TPDFPrinter::Disposer(QTextLayout &layout, double largeur) const
     return hauteur;
 }
 
+const QFontMetricsF &TPDFPrinter::Metriques(const StructTexteStyle &Style) const
+{
+    const QString cle = Style.FontName + QChar('|') + QString::number(Style.Taille) + QChar('|') + QString::number(Style.FontStyles);
+    auto it = m_metriques.constFind(cle);
+    if (it == m_metriques.constEnd())
+        it = m_metriques.insert(cle, QFontMetricsF(Police(Style), &m_reference));
+    return *it;
+}
+
 int TPDFPrinter::LargeurTexte(const QString &Texte, const StructTexteStyle &Style) const
 {
-    return arrondiSuperieur(QFontMetricsF(Police(Style), &m_reference).horizontalAdvance(Texte));
+    return arrondiSuperieur(Metriques(Style).horizontalAdvance(Texte));
 }
 
 int TPDFPrinter::HauteurTexte(const QString &Texte, const StructTexteStyle &Style) const
 {
     Q_UNUSED(Texte)
-    return arrondiSuperieur(QFontMetricsF(Police(Style), &m_reference).height());
+    return arrondiSuperieur(Metriques(Style).height());
 }
 
 int TPDFPrinter::CalculerHauteurTexte(const QString &Texte, int Taille, TFontStyles Style, const QString &FontName,
@@ -305,8 +314,15 @@ int TPDFPrinter::CalculerHauteurTexte(const QString &Texte, int Taille, TFontSty
 {
     if (Texte.isEmpty())
         return 0;
+    const QString cle = FontName + QChar('|') + QString::number(Taille) + QChar('|') + QString::number(Style) + QChar('|')
+                        + QString::number(Largeur) + QChar('|') + Texte;
+    const auto it = m_hauteurs.constFind(cle);
+    if (it != m_hauteurs.constEnd())
+        return *it;
     auto layout = Mise(Texte, Police(Taille, Style, FontName), Qt::AlignLeft);
-    return arrondiSuperieur(Disposer(*layout, std::max(0, Largeur - 4)));
+    const int hauteur = arrondiSuperieur(Disposer(*layout, std::max(0, Largeur - 4)));
+    m_hauteurs.insert(cle, hauteur);
+    return hauteur;
 }
 
 int TPDFPrinter::CalculerNbLigneTexte(const QString &Texte, int Taille, TFontStyles Style, const QString &FontName,

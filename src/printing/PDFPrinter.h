@@ -8,6 +8,9 @@
 #include <QRect>
 #include <QString>
 
+#include <QFontMetricsF>
+#include <QHash>
+
 #include <deque>
 #include <memory>
 
@@ -141,6 +144,7 @@ private:
     enum class Sortie { Aucune, Pdf, Peripherique, Apercu };
 
     QFont Police(int Taille, TFontStyles Style, const QString &FontName) const;
+    const QFontMetricsF &Metriques(const StructTexteStyle &Style) const;
     QFont Police(const StructTexteStyle &Style) const { return Police(Style.Taille, Style.FontStyles, Style.FontName); }
     // Lays the text out in lines of `largeur` (no wrap when negative); returns its height.
     double Disposer(QTextLayout &layout, double largeur) const;
@@ -167,5 +171,9 @@ private:
     double m_echelleApercu = 1.0;
     QPainter m_painter;
     QImage m_reference; // the FRes device every text is laid out against
+    // Measures asked again and again by tables (a row measured, then drawn; a block
+    // measured, then drawn): fonts' metrics and wrapped heights, kept for the printer's life.
+    mutable QHash<QString, QFontMetricsF> m_metriques;
+    mutable QHash<QString, int> m_hauteurs;
     int m_numeroPage = 0;
 };

@@ -92,6 +92,13 @@ std::unique_ptr<TFacture> fixture(const QString &nom)
         f->CalculerTotal(false);
         return f;
     }
+    if (nom == QLatin1String("description")) {
+        auto f = facture();
+        f->LignesFacture.front()->Data.Description =
+            QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}\r\n"
+                           "\\pard\\plain\\f0\\fs20 Ch\\'eane massif, vernis mat.\\par\r\n}");
+        return f;
+    }
     if (nom == QLatin1String("reference")) {
         auto f = facture();
         f->Data.Reference = QStringLiteral("Commande 77");
@@ -226,6 +233,9 @@ private slots:
                                              << QStringList{"acquittée"};
         QTest::newRow("devis avec acompte de 30 %") << "devis-acompte" << 0 << aucune << 1
             << QStringList{"Acompte demandé 30%", "Soit 300,00", "Total TTC 1 000,00"} << QStringList{};
+        QTest::newRow("description en texte riche") << "description" << 0 << aucune << 1
+            << QStringList{"Pose de parquet 2 u 100,00 200,00 20 % Chêne massif, vernis mat."}
+            << QStringList{"rtf", "fs20", "Calibri;"};
         QTest::newRow("référence") << "reference" << 0 << aucune << 1 << QStringList{"Ref : Commande 77"} << QStringList{};
         QTest::newRow("référence masquée") << "reference" << 0 << QList<int>{35} << 1 << QStringList{}
                                            << QStringList{"Ref :", "Commande 77"};
@@ -706,6 +716,11 @@ private slots:
             QVERIFY2(r.code == c.code, qPrintable(c.arguments.join(QChar(' ')) + QStringLiteral(" → ") + r.erreurs));
         }
         QVERIFY(!QFileInfo::exists(m_sorties.filePath(QStringLiteral("absent"))));
+        // Printing without a printer is a failure, told.
+        const ResultatCli impression = LancerCli({QStringLiteral("document"), QStringLiteral("print"), dossier, numero,
+                                                  QStringLiteral("--imprimante"), QStringLiteral("quillet-test-inexistante")});
+        QCOMPARE(impression.code, 1);
+        QVERIFY(!impression.erreurs.isEmpty());
 
         // The template preview: the sample invoice, or a document, into that file only.
         const QString apercu = m_sorties.filePath(QStringLiteral("apercu.pdf"));

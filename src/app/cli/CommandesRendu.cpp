@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <optional>
+
 namespace {
 
 bool applicationGraphique()
@@ -61,6 +63,19 @@ void chargerListes()
     ChargerListeBanque();
 }
 
+// Opens the dossier with the lists a rendering reads, closed with `fermeture`; 0 or the exit code.
+int ouvrirPourRendu(const QString &dossier, std::optional<FermetureDossier> &fermeture)
+{
+    // Fonts and painting need the graphical application object, even off screen.
+    if (!applicationGraphique())
+        return ErreurEchec(QStringLiteral("le tracé PDF demande une application graphique (QGuiApplication)."));
+    if (const int r = OuvrirDossierAJour(dossier))
+        return r;
+    fermeture.emplace();
+    chargerListes();
+    return 0;
+}
+
 void sortirPages(const ContexteCli &ctx, const QString &fichier, int pages)
 {
     if (ctx.json)
@@ -89,12 +104,9 @@ int CommandePdfDocument(const ContexteCli &ctx)
         return ErreurUsage(QStringLiteral("--mention : 0 (aucune), 1 (PROFORMA ou DUPLICATA), 2 (Acquittée) ou 3 (les deux)."));
     if (!dossierExiste(fichier))
         return ErreurUsage(QStringLiteral("le dossier « %1 » n'existe pas.").arg(QFileInfo(fichier).absolutePath()));
-    if (!applicationGraphique())
-        return ErreurEchec(QStringLiteral("le tracé PDF demande une application graphique (QGuiApplication)."));
-    if (const int r = OuvrirDossierAJour(p[0]))
+    std::optional<FermetureDossier> fermeture;
+    if (const int r = ouvrirPourRendu(p[0], fermeture))
         return r;
-    const FermetureDossier fermeture;
-    chargerListes();
     int code = 0;
     auto f = documentDe(options, parId ? QString() : p[1], code);
     if (!f)
@@ -129,16 +141,13 @@ int CommandeImpressionDocument(const ContexteCli &ctx)
     int mention = 0;
     if (!lireMention(options, mention))
         return ErreurUsage(QStringLiteral("--mention : 0, 1, 2 ou 3."));
-    if (!applicationGraphique())
-        return ErreurEchec(QStringLiteral("le tracé PDF demande une application graphique (QGuiApplication)."));
     // Printing without a dialog goes through the system's print queue.
     const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
     if (lp.isEmpty())
         return ErreurEchec(QStringLiteral("aucune imprimante n'est disponible (pas de service d'impression)."));
-    if (const int r = OuvrirDossierAJour(p[0]))
+    std::optional<FermetureDossier> fermeture;
+    if (const int r = ouvrirPourRendu(p[0], fermeture))
         return r;
-    const FermetureDossier fermeture;
-    chargerListes();
     int code = 0;
     auto f = documentDe(options, parId ? QString() : p[1], code);
     if (!f)
@@ -177,12 +186,9 @@ int CommandeApercuModele(const ContexteCli &ctx)
     const QString fichier = p[2];
     if (!dossierExiste(fichier))
         return ErreurUsage(QStringLiteral("le dossier « %1 » n'existe pas.").arg(QFileInfo(fichier).absolutePath()));
-    if (!applicationGraphique())
-        return ErreurEchec(QStringLiteral("le tracé PDF demande une application graphique (QGuiApplication)."));
-    if (const int r = OuvrirDossierAJour(p[0]))
+    std::optional<FermetureDossier> fermeture;
+    if (const int r = ouvrirPourRendu(p[0], fermeture))
         return r;
-    const FermetureDossier fermeture;
-    chargerListes();
     bool ok = false;
     const qint64 id = p[1].toLongLong(&ok);
     auto modele = ok ? RecupererModele(id) : nullptr;

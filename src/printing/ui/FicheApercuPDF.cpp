@@ -10,7 +10,6 @@
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QVBoxLayout>
 
 TFicheApercuPDF::TFicheApercuPDF(const QByteArray &pdf, const QString &titre, QWidget *parent)
@@ -84,18 +83,6 @@ bool ImprimerPDF(const QByteArray &pdf)
     QPrintDialog dialogue(&imprimante, QApplication::activeWindow());
     if (dialogue.exec() != QDialog::Accepted)
         return false;
-    return imprimerPages(pdf, imprimante);
-}
-
-bool ImprimerPDFSansDialogue(const QByteArray &pdf, const QString &nom)
-{
-    const QPrinterInfo info = nom.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(nom);
-    if (info.isNull()) {
-        MessageErreurApp(nom.isEmpty() ? QStringLiteral("Aucune imprimante n'est disponible.")
-                                       : QStringLiteral("L'imprimante « %1 » est introuvable.").arg(nom));
-        return false;
-    }
-    QPrinter imprimante(info, QPrinter::HighResolution);
     return imprimerPages(pdf, imprimante);
 }
 

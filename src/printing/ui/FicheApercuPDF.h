@@ -29,7 +29,5 @@ void AfficherApercuPDF(const QByteArray &pdf, const QString &titre = QString());
 // The print dialog, then every page of the PDF (annex included) on the chosen printer.
 // False when abandoned, or when the PDF cannot be read or printed (told).
 bool ImprimerPDF(const QByteArray &pdf);
-// The same without a dialog, on the named printer (the default one when empty).
-bool ImprimerPDFSansDialogue(const QByteArray &pdf, const QString &imprimante);
 // Installs printing in the document editor's hooks.
 void InstallerImpressionDocuments();
