@@ -216,9 +216,9 @@ QString nomGroupe(const Groupe &g)
 qint64 tvaTheoriqueCentimes(Currency base, Currency taux)
 {
     __extension__ using Entier128 = __int128;
-    // base.raw × taux.raw is in 10^-8 of (euros × percent) = 10^-6 cents.
+    // base.raw × taux.raw is in 10^-8 of (euros × percent), 10^-8 of a cent.
     const Entier128 p = static_cast<Entier128>(absolu(base).raw()) * taux.raw();
-    const Entier128 unite = 1000000;
+    const Entier128 unite = 100000000;
     return static_cast<qint64>((p + unite / 2) / unite);
 }
 

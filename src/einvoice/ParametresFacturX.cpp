@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString CleOption = QStringLiteral("OptionFacturX");
+const QString CleOption = QLatin1String(CleOptionFacturX);
 
 QString cleTVA(qint64 id, const char *champ)
 {

@@ -17,6 +17,9 @@ struct CategorieTVA
     QString Vatex;     // exemption reason code (VATEX-EU-AE…), may be empty
 };
 
+// The option's name, as the command line and the company's fields name it.
+inline constexpr const char *CleOptionFacturX = "OptionFacturX";
+
 // "Factur-X": validated invoices and credit notes are filed as Factur-X.
 bool OptionFacturX();
 // False, and the reason, when the value could not be stored.

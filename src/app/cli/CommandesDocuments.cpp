@@ -3,6 +3,7 @@
 #include "app/cli/Cli.h"
 #include "app/cli/CommandesDocuments.h"
 #include "app/cli/CommandesEcheances.h"
+#include "app/cli/CommandesFacturX.h"
 
 #include "company/Article.h"
 #include "company/Client.h"
@@ -478,11 +479,14 @@ int cmdDocument(const ContexteCli &ctx)
         "usage : quillet-cli document add DOSSIER --json FICHIER|- | show DOSSIER (--id N | NUMERO) | "
         "list DOSSIER [--type M --etat M --from D --to D] | delete DOSSIER (--id N | NUMERO) [--admin] | "
         "validate|accept|invoice-quote|credit-note|cancel|refuse|restore|duplicate DOSSIER (--id N | NUMERO) "
-        "[--yes|--no] [--regler-acompte] | adjust-total|edit-line|force-vat DOSSIER NUMERO OPTIONS");
+        "[--yes|--no] [--regler-acompte] | adjust-total|edit-line|force-vat DOSSIER NUMERO OPTIONS | "
+        "facturx DOSSIER NUMERO -o FICHIER [--xml-only | --from-pdf PDF]");
     if (a.size() < 2)
         return ErreurUsage(usage);
     if (a[0] == QLatin1String("schedule"))
         return CommandeEcheancierDocument(ctx);
+    if (a[0] == QLatin1String("facturx"))
+        return CommandeFacturXDocument(ctx);
     if (a[0] == QLatin1String("adjust-total") || a[0] == QLatin1String("edit-line") || a[0] == QLatin1String("force-vat"))
         return CommandeLignesDocument(ctx);
     const QString action = a[0];
@@ -550,6 +554,10 @@ const bool enregistre = [] {
                                         "        [--eco-taxe V]   la ligne N (à partir de 1) comme saisie dans la grille,\n"
                                         "        les valeurs dans l'ordre des colonnes ; --ttc en saisie TTC\n"
                                         "document force-vat DOSSIER NUMERO --tva TAUX   le taux sur toutes les lignes\n"
+                                        "document facturx DOSSIER NUMERO -o FICHIER [--xml-only | --from-pdf PDF]\n"
+                                        "        la facture électronique d'une facture, facture d'acompte ou d'un avoir\n"
+                                        "        validé : le XML CII seul, ou le PDF donné complété en Factur-X (PDF/A-3) ;\n"
+                                        "        refusée avec sa raison, rien n'est écrit\n"
                                         "Les questions sont répondues par --yes ou --no ; sans réponse, la question est\n"
                                         "écrite sur la sortie d'erreur, rien n'est modifié et le code de sortie est 3."),
                          cmdDocument});
