@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -413,6 +414,47 @@ private slots:
         QCOMPARE(casse.code, 1);
         QVERIFY2(casse.erreurs.contains(QStringLiteral("Factur-X impossible")), qPrintable(casse.erreurs));
         QVERIFY(!QFile::exists(sortie));
+    }
+
+    // Every validated invoice, deposit invoice and credit note of a demonstration dossier
+    // passes the rules; one of each kind as a Factur-X PDF too.
+    void dossierDemo()
+    {
+        const QString dossier = m_dir.filePath(QStringLiteral("Demo.qzm"));
+        QCOMPARE(cli({QStringLiteral("demo"), dossier, QStringLiteral("--documents"), QStringLiteral("100")}).code, 0);
+        const QJsonArray documents = cli({QStringLiteral("--json"), QStringLiteral("document"), QStringLiteral("list"), dossier,
+                                          QStringLiteral("--type"), QStringLiteral("30"), QStringLiteral("--etat"), QStringLiteral("14")})
+                                         .json()
+                                         .value(QStringLiteral("documents"))
+                                         .toArray();
+        QVERIFY(documents.size() > 20);
+        const QString source = m_dir.filePath(QStringLiteral("demo-source.pdf"));
+        QCOMPARE(cli({QStringLiteral("pdf-selftest"), source}).code, 0);
+        QDir().mkpath(m_dir.filePath(QStringLiteral("demo")));
+        QStringList xml, pdf;
+        QSet<int> types;
+        for (const auto &d : documents) {
+            const QString numero = d.toObject().value(QStringLiteral("Numero")).toString();
+            const int type = d.toObject().value(QStringLiteral("TypeFacture")).toInt();
+            const QString base = m_dir.filePath(QStringLiteral("demo/") + numero);
+            const ResultatCli r = facturx(dossier, numero, base + QStringLiteral(".xml"), {QStringLiteral("--xml-only")});
+            QVERIFY2(r.code == 0, qPrintable(numero + QStringLiteral(" : ") + r.erreurs));
+            xml << base + QStringLiteral(".xml");
+            if (!types.contains(type)) {
+                types.insert(type);
+                QCOMPARE(facturx(dossier, numero, base + QStringLiteral(".pdf"), {QStringLiteral("--from-pdf"), source}).code, 0);
+                pdf << base + QStringLiteral(".pdf");
+            }
+        }
+        QCOMPARE(types, (QSet<int>{2, 4, 8}));
+        const QMap<QString, QString> verdicts = ::valider(xml);
+        QCOMPARE(verdicts.size(), xml.size());
+        for (auto it = verdicts.cbegin(); it != verdicts.cend(); ++it)
+            QVERIFY2(it.value().startsWith(QStringLiteral("OK")), qPrintable(it.value()));
+        const QMap<QString, QString> verdictsPdf = ::valider(pdf, true);
+        QCOMPARE(verdictsPdf.size(), pdf.size());
+        for (auto it = verdictsPdf.cbegin(); it != verdictsPdf.cend(); ++it)
+            QVERIFY2(it.value().startsWith(QStringLiteral("OK")), qPrintable(it.value()));
     }
 
     // The option and the categories through the command line.
