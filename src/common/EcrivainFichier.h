@@ -24,3 +24,18 @@ protected:
 private:
     QString m_erreur;
 };
+
+// A content already made, written whole or not at all.
+class EcrivainContenu : public EcrivainFichier
+{
+public:
+    explicit EcrivainContenu(QByteArray contenu) : m_contenu(std::move(contenu)) {}
+    bool Ecrire(QByteArray &contenu) override
+    {
+        contenu = m_contenu;
+        return true;
+    }
+
+private:
+    QByteArray m_contenu;
+};

@@ -16,7 +16,7 @@
 #include "company/ListesReference.h"
 #include "documents/Facture.h"
 #include "einvoice/CodesFacturX.h"
-#include "einvoice/ParametresFacturX.h"
+#include "company/ParametresFacturX.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamWriter>

@@ -1,5 +1,8 @@
+#include "Fixtures.h"
+#include "company/ParametresFacturX.h"
+#include "documents/Facture.h"
 #include "einvoice/CodesFacturX.h"
-#include "einvoice/ParametresFacturX.h"
+#include "einvoice/FacturX.h"
 
 #include <QTest>
 
@@ -8,6 +11,8 @@
 class TstCodesFacturX : public QObject
 {
     Q_OBJECT
+
+    std::unique_ptr<DossierDeTest> m_dossier;
 
 private slots:
     void unites_data()
@@ -106,6 +111,46 @@ private slots:
         } else {
             QVERIFY2(erreur.contains(resultat), qPrintable(erreur));
         }
+    }
+
+    // Which stored PDFs are filed as Factur-X: the original print of a validated invoice,
+    // deposit invoice or credit note, with the option on.
+    void documentEnFacturX_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("etat");
+        QTest::addColumn<int>("niveau");
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<bool>("attendu");
+        QTest::newRow("facture validée") << 2 << 2 << 0 << true << true;
+        QTest::newRow("option éteinte") << 2 << 2 << 0 << false << false;
+        QTest::newRow("acquittée") << 2 << 4 << 2 << true << true;
+        QTest::newRow("réglée, lue 16") << 2 << 16 << 0 << true << true;
+        QTest::newRow("duplicata") << 2 << 2 << 1 << true << false;
+        QTest::newRow("duplicata acquitté") << 2 << 4 << 3 << true << false;
+        QTest::newRow("brouillon") << 2 << 1 << 0 << true << false;
+        QTest::newRow("acompte") << 4 << 4 << 0 << true << true;
+        QTest::newRow("avoir") << 8 << 2 << 0 << true << true;
+        QTest::newRow("avoir d'acompte") << 16 << 2 << 0 << true << true;
+        QTest::newRow("devis accepté") << 1 << 2 << 0 << true << false;
+    }
+    void documentEnFacturX()
+    {
+        QFETCH(int, type);
+        QFETCH(int, etat);
+        QFETCH(int, niveau);
+        QFETCH(bool, option);
+        QFETCH(bool, attendu);
+        // One dossier for the table: making one takes seconds.
+        if (!m_dossier)
+            m_dossier = std::make_unique<DossierDeTest>();
+        QVERIFY(m_dossier->valide());
+        QVERIFY(DefinirOptionFacturX(option));
+        QCOMPARE(OptionFacturX(), option);
+        TFacture f;
+        f.Data.TypeFacture = type;
+        f.Data.Etat = etat;
+        QCOMPARE(DocumentEnFacturX(f, niveau), attendu);
     }
 };
 

@@ -7,7 +7,7 @@
 #include "app/Session.h"
 #include "company/Entreprise.h"
 #include "company/Numerotation.h"
-#include "einvoice/ParametresFacturX.h"
+#include "company/ParametresFacturX.h"
 #include "storage/DataMod.h"
 #include "storage/Transaction.h"
 

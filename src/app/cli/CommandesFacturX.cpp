@@ -3,9 +3,9 @@
 
 #include "company/ListesReference.h"
 #include "documents/Facture.h"
-#include "einvoice/FacturXPDF.h"
+#include "einvoice/FacturX.h"
 #include "einvoice/FactureCII.h"
-#include "einvoice/ParametresFacturX.h"
+#include "company/ParametresFacturX.h"
 #include "storage/DataMod.h"
 
 #include <QFile>
@@ -124,12 +124,12 @@ int CommandeFacturXDocument(const ContexteCli &ctx)
         if (!cii.EcrireFichier(sortie))
             return ErreurEchec(cii.errorString());
     } else {
-        QByteArray xml;
-        if (!cii.Ecrire(xml))
-            return ErreurEchec(cii.errorString());
-        EcrivainFacturXPDF facturx(pdf, xml);
-        if (!facturx.EcrireFichier(sortie))
-            return ErreurEchec(facturx.errorString());
+        QString raison;
+        if (!CompleterFacturX(*f, pdf, raison))
+            return ErreurEchec(raison);
+        EcrivainContenu fichier(pdf);
+        if (!fichier.EcrireFichier(sortie))
+            return ErreurEchec(fichier.errorString());
     }
     if (ctx.json)
         SortieJson({{QStringLiteral("document"), f->Data.Numero}, {QStringLiteral("fichier"), sortie},

@@ -2,7 +2,7 @@
 #include "app/cli/Cli.h"
 
 #include "company/ListesReference.h"
-#include "einvoice/ParametresFacturX.h"
+#include "company/ParametresFacturX.h"
 #include "storage/DataMod.h"
 #include "storage/EnregistrementJson.h"
 

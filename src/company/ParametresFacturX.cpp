@@ -1,4 +1,4 @@
-#include "einvoice/ParametresFacturX.h"
+#include "company/ParametresFacturX.h"
 
 #include "storage/DataMod.h"
 #include "storage/ErreurSQL.h"
@@ -34,6 +34,8 @@ bool ecrire(const QList<QPair<QString, QString>> &valeurs, const QString &suppri
 {
     TransactionSQL unite(DataMod());
     try {
+        // Made at every open; made here too for a dossier opened before that existed.
+        DataMod().ExecuterDirect(QStringLiteral("CREATE TABLE IF NOT EXISTS FACTURX (Cle VARCHAR PRIMARY KEY NOT NULL, Valeur VARCHAR);"));
         if (!supprimerPrefixe.isEmpty())
             DataMod().ExecuterDirect(ClauseSQL(QStringLiteral("delete from FACTURX where substr(Cle, 1, ?) = ?"),
                                                {supprimerPrefixe.size(), supprimerPrefixe}));
