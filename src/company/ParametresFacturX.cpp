@@ -199,7 +199,7 @@ bool VerifierCategorieTVA(double taux, CategorieTVA &c, QString &erreur)
         c.Vatex = proposee.Vatex;
     }
     if (c.Motif.isEmpty() && c.Vatex.isEmpty()) {
-        erreur = QStringLiteral("la catégorie %1 demande un motif d'exonération (--motif) ou son code (--vatex).").arg(c.Categorie);
+        erreur = QStringLiteral("la catégorie %1 demande un motif d'exonération ou son code VATEX.").arg(c.Categorie);
         return false;
     }
     return true;
