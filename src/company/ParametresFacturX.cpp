@@ -34,8 +34,8 @@ bool ecrire(const QList<QPair<QString, QString>> &valeurs, const QString &suppri
 {
     TransactionSQL unite(DataMod());
     try {
-        // Made at every open; made here too for a dossier opened before that existed.
-        DataMod().ExecuterDirect(QStringLiteral("CREATE TABLE IF NOT EXISTS FACTURX (Cle VARCHAR PRIMARY KEY NOT NULL, Valeur VARCHAR);"));
+        // Made at every open; made here too for a dossier connected some other way.
+        DataMod().AssurerIndex();
         if (!supprimerPrefixe.isEmpty())
             DataMod().ExecuterDirect(ClauseSQL(QStringLiteral("delete from FACTURX where substr(Cle, 1, ?) = ?"),
                                                {supprimerPrefixe.size(), supprimerPrefixe}));

@@ -194,9 +194,10 @@ void TDataMod::AssurerIndex()
         }
     }
     // The e-invoicing settings (one value per key) live beside the dossier's own tables,
-    // which keep their layout and version.
+    // which keep their layout and version. Without a rowid the key is the table itself:
+    // no index of its own beside the dossier's.
     try {
-        ExecuterDirect("CREATE TABLE IF NOT EXISTS FACTURX (Cle VARCHAR PRIMARY KEY NOT NULL, Valeur VARCHAR);");
+        ExecuterDirect("CREATE TABLE IF NOT EXISTS FACTURX (Cle VARCHAR PRIMARY KEY NOT NULL, Valeur VARCHAR) WITHOUT ROWID;");
     } catch (const ErreurSQL &) {
         // Read as "no setting" until a later open can make it.
     }
