@@ -74,7 +74,8 @@ public:
     // documents of a client or derived from another). Without them every read of one
     // document scans whole tables, and a list of a large dossier takes minutes. They
     // change no stored value, so any dossier keeps opening elsewhere; made when missing
-    // by every upgrade or open, a failure only leaves the reads slower.
+    // by every upgrade or open, a failure only leaves the reads slower. The table of the
+    // e-invoicing settings (FACTURX) is made here too, the same way.
     void AssurerIndex();
     // Upgrade steps that have run during the last MiseAJourBase, "S<n>" and "D<n>".
     const QStringList &EtapesExecutees() const { return m_etapesExecutees; }

@@ -193,6 +193,14 @@ void TDataMod::AssurerIndex()
             // A read-only or full disk: the dossier still opens, its reads are only slower.
         }
     }
+    // The e-invoicing settings (one value per key) live beside the dossier's own tables,
+    // which keep their layout and version. Without a rowid the key is the table itself:
+    // no index of its own beside the dossier's.
+    try {
+        ExecuterDirect("CREATE TABLE IF NOT EXISTS FACTURX (Cle VARCHAR PRIMARY KEY NOT NULL, Valeur VARCHAR) WITHOUT ROWID;");
+    } catch (const ErreurSQL &) {
+        // Read as "no setting" until a later open can make it.
+    }
 }
 
 bool TDataMod::MiseAJourBase(bool creation)

@@ -68,11 +68,15 @@ QStringList colonnesReelles(const QString &table, bool avecDefaut)
     return r;
 }
 
+// The program's own table beside the dossier's schema (the e-invoicing settings), made
+// at every open and left out of the schema's comparisons.
+const QString TableDuProgramme = QStringLiteral("FACTURX");
+
 QStringList tablesReelles()
 {
     QStringList r;
     QSqlQuery q = DataMod().OuvrirRequete(
-        "select name from sqlite_master where type = 'table' and name <> 'sqlite_sequence' order by name;");
+        "select name from sqlite_master where type = 'table' and name not in ('sqlite_sequence', 'FACTURX') order by name;");
     while (q.next())
         r << q.value(0).toString();
     return r;
@@ -374,6 +378,8 @@ private slots:
         QCOMPARE(auto_, (QStringList{"MODE_REGLEMENT", "POSTE_COMPTABLE", "TVA"}));
         QCOMPARE(DataMod().ValeurUnique("select count(*) from VERSION_DB;").toInt(), 1);
         QCOMPARE(versionEnregistree(), 88);
+        // Beside them, the program's own table of settings: one value per key.
+        QCOMPARE(colonnesReelles(TableDuProgramme, false), (QStringList{"Cle|VARCHAR|1|1", "Valeur|VARCHAR|0|0"}));
     }
 
     void creationParcourtToutesLesEtapes()

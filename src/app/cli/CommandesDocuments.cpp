@@ -3,6 +3,7 @@
 #include "app/cli/Cli.h"
 #include "app/cli/CommandesDocuments.h"
 #include "app/cli/CommandesEcheances.h"
+#include "app/cli/CommandesFacturX.h"
 
 #include "company/Article.h"
 #include "company/Client.h"
@@ -480,7 +481,8 @@ int cmdDocument(const ContexteCli &ctx)
         "validate|accept|invoice-quote|credit-note|cancel|refuse|restore|duplicate DOSSIER (--id N | NUMERO) "
         "[--yes|--no] [--regler-acompte] | adjust-total|edit-line|force-vat DOSSIER NUMERO OPTIONS | "
         "pdf DOSSIER (NUMERO | --id N) FICHIER.pdf [--modele ID] [--mention 0-3] | "
-        "print DOSSIER NUMERO [--imprimante NOM] [--mention 0-3]");
+        "print DOSSIER NUMERO [--imprimante NOM] [--mention 0-3] | "
+        "facturx DOSSIER NUMERO -o FICHIER [--xml-only | --from-pdf PDF]");
     if (a.size() < 2)
         return ErreurUsage(usage);
     if (a[0] == QLatin1String("schedule"))
@@ -489,6 +491,8 @@ int cmdDocument(const ContexteCli &ctx)
         return CommandePdfDocument(ctx);
     if (a[0] == QLatin1String("print"))
         return CommandeImpressionDocument(ctx);
+    if (a[0] == QLatin1String("facturx"))
+        return CommandeFacturXDocument(ctx);
     if (a[0] == QLatin1String("adjust-total") || a[0] == QLatin1String("edit-line") || a[0] == QLatin1String("force-vat"))
         return CommandeLignesDocument(ctx);
     const QString action = a[0];
@@ -562,6 +566,10 @@ const bool enregistre = [] {
                                         "        affiche « FICHIER : n pages » (--json {\"fichier\", \"pages\"})\n"
                                         "document print DOSSIER NUMERO [--imprimante NOM] [--mention 0-3]   imprime sans\n"
                                         "        dialogue par le service d'impression ; code 1 sans imprimante\n"
+                                        "document facturx DOSSIER NUMERO -o FICHIER [--xml-only | --from-pdf PDF]\n"
+                                        "        la facture électronique d'une facture, facture d'acompte ou d'un avoir\n"
+                                        "        validé : le XML CII seul, ou le PDF donné complété en Factur-X (PDF/A-3) ;\n"
+                                        "        refusée avec sa raison, rien n'est écrit\n"
                                         "Les questions sont répondues par --yes ou --no ; sans réponse, la question est\n"
                                         "écrite sur la sortie d'erreur, rien n'est modifié et le code de sortie est 3."),
                          cmdDocument});

@@ -7,10 +7,14 @@
 #include "app/Session.h"
 #include "company/Entreprise.h"
 #include "company/Numerotation.h"
+#include "company/ParametresFacturX.h"
 #include "storage/DataMod.h"
+#include "storage/Transaction.h"
 
 #include <QFileInfo>
 #include <QDir>
+
+#include <optional>
 
 namespace {
 
@@ -81,6 +85,7 @@ int cmdCompany(const ContexteCli &ctx)
 
     if (a[0] == QLatin1String("set")) {
         RDataParamEntreprise d = e.Data;
+        std::optional<bool> facturX;
         for (const QString &affectation : a.mid(2)) {
             const qsizetype egal = affectation.indexOf(QChar('='));
             QString erreur;
@@ -93,25 +98,42 @@ int cmdCompany(const ContexteCli &ctx)
             // A password is never stored as typed.
             if (nom == QLatin1String("MotDePasse"))
                 valeur = HacherMotDePasse(valeur.trimmed());
+            // The e-invoicing option lives beside the company record, not in it.
+            if (nom == QLatin1String(CleOptionFacturX)) {
+                const QString v = valeur.trimmed().toLower();
+                if (v != QLatin1String("true") && v != QLatin1String("false") && v != QLatin1String("oui") && v != QLatin1String("non")) {
+                    DataMod().Deconnecter();
+                    return ErreurUsage(QStringLiteral("%1 : attendu true/false ou oui/non. Rien n'a été modifié.").arg(nom));
+                }
+                facturX = v == QLatin1String("true") || v == QLatin1String("oui");
+                continue;
+            }
             if (!DefinirChampEntreprise(d, nom, valeur, erreur)) {
                 DataMod().Deconnecter();
                 return ErreurUsage(erreur + QStringLiteral(" Rien n'a été modifié."));
             }
         }
+        // The record and the option are written together or not at all.
+        TransactionSQL unite(DataMod());
+        const RDataParamEntreprise avant = e.Data;
         e.Data = d;
-        if (!e.Sauvegarder()) {
+        QString erreur;
+        if (!e.Sauvegarder() || (facturX && !DefinirOptionFacturX(*facturX, &erreur)) || !unite.Valider()) {
+            unite.Annuler();
+            e.Data = avant;
             DataMod().Deconnecter();
-            return ErreurEchec(QStringLiteral("l'enregistrement a échoué (voir Debug.txt)."));
+            return ErreurEchec(erreur.isEmpty() ? QStringLiteral("l'enregistrement a échoué (voir Debug.txt).") : erreur);
         }
     }
 
-    const QJsonObject o = EntrepriseEnJson(e.Data);
+    QJsonObject o = EntrepriseEnJson(e.Data);
+    o.insert(QLatin1String(CleOptionFacturX), OptionFacturX());
     DataMod().Deconnecter();
     if (ctx.json) {
         SortieJson(o);
     } else if (a[0] == QLatin1String("show")) {
         QString texte;
-        for (const QString &nom : NomsChampsEntreprise()) {
+        for (const QString &nom : NomsChampsEntreprise() + QStringList{QLatin1String(CleOptionFacturX)}) {
             const QJsonValue v = o.value(nom);
             const QString valeur = v.isBool() ? QString::fromLatin1(v.toBool() ? "true" : "false")
                                  : v.isDouble() ? QString::number(v.toDouble(), 'g', 15)
@@ -163,7 +185,8 @@ const bool enregistre = [] {
                          QStringLiteral("company show DOSSIER        tous les champs de l'entreprise\n"
                                         "company set DOSSIER A=x B=y  modifie des champs, vérifiés comme dans la fiche ;\n"
                                         "                             rien n'est écrit si une valeur est refusée.\n"
-                                        "Booléens : true/false ou oui/non ; dates : jj/mm/aaaa ou aaaa-mm-jj."),
+                                        "Booléens : true/false ou oui/non ; dates : jj/mm/aaaa ou aaaa-mm-jj.\n"
+                                        "OptionFacturX=true : les factures et avoirs validés sont classés en Factur-X."),
                          cmdCompany});
     EnregistrerCommande({QStringLiteral("numero"), QStringLiteral("numero DOSSIER --next TYPE"),
                          QStringLiteral("affiche le prochain numéro d'un compteur"),

@@ -2,6 +2,7 @@
 #include "app/cli/Cli.h"
 
 #include "company/ListesReference.h"
+#include "company/ParametresFacturX.h"
 #include "storage/DataMod.h"
 #include "storage/EnregistrementJson.h"
 
@@ -28,10 +29,23 @@ int cmdLists(const ContexteCli &ctx)
     ChargerListeModeReglement();
     ChargerListePosteComptable();
     ChargerListeBanque();
+    const QMap<qint64, CategorieTVA> categories = CategoriesTVA();
     DataMod().Deconnecter();
 
     if (ctx.json) {
-        SortieJson({{QStringLiteral("TVA"), enJson(ListeTVA())},
+        // Each rate with the e-invoicing category chosen for it, when one was.
+        QJsonArray tva = enJson(ListeTVA());
+        for (qsizetype i = 0; i < tva.size(); ++i) {
+            const auto c = categories.constFind(ListeTVA()[static_cast<size_t>(i)]->Data.Id);
+            if (c == categories.cend())
+                continue;
+            QJsonObject o = tva[i].toObject();
+            o.insert(QStringLiteral("Categorie"), c->Categorie);
+            o.insert(QStringLiteral("MotifExoneration"), c->Motif);
+            o.insert(QStringLiteral("Vatex"), c->Vatex);
+            tva[i] = o;
+        }
+        SortieJson({{QStringLiteral("TVA"), tva},
                     {QStringLiteral("ModeReglement"), enJson(ListeModeReglement())},
                     {QStringLiteral("PosteComptable"), enJson(ListePosteComptable())},
                     {QStringLiteral("Banque"), enJson(ListeBanque())}});
@@ -39,8 +53,14 @@ int cmdLists(const ContexteCli &ctx)
     }
     const auto marque = [](bool defaut) { return defaut ? QStringLiteral(" (défaut)") : QString(); };
     QString t = QStringLiteral("TVA\n");
-    for (const auto &e : ListeTVA())
-        t += QStringLiteral("  %1  %2  %3%4\n").arg(TexteTaux(e->Data.Taux), e->Data.Code, e->Data.PosteComptable, marque(e->Data.Defaut));
+    for (const auto &e : ListeTVA()) {
+        const CategorieTVA c = categories.value(e->Data.Id);
+        const QString categorie = c.Categorie.isEmpty() ? QString()
+            : QStringLiteral("  catégorie %1%2%3").arg(c.Categorie, c.Motif.isEmpty() ? QString() : QStringLiteral(" « %1 »").arg(c.Motif),
+                                                        c.Vatex.isEmpty() ? QString() : QStringLiteral(" %1").arg(c.Vatex));
+        t += QStringLiteral("  %1  %2  %3%4%5\n")
+                 .arg(TexteTaux(e->Data.Taux), e->Data.Code, e->Data.PosteComptable, marque(e->Data.Defaut), categorie);
+    }
     t += QStringLiteral("Modes de règlement\n");
     for (const auto &e : ListeModeReglement())
         t += QStringLiteral("  %1  %2  %3%4\n").arg(e->recupererLibelleAff(), e->Data.Libelle, e->Data.PosteComptable, marque(e->Data.Defaut));

@@ -1,5 +1,7 @@
 #include "company/ui/FicheParamEntreprise.h"
 
+#include "company/ParametresFacturX.h"
+
 #include "common/ui/BoutonsConfirmation.h"
 #include "common/ui/ChampsSaisie.h"
 #include "common/Chemins.h"
@@ -7,6 +9,7 @@
 #include "common/Nombres.h"
 #include "company/ListesReference.h"
 #include "company/Numerotation.h"
+#include "company/ParametresFacturX.h"
 #include "company/ui/OngletsListes.h"
 #include "storage/DataMod.h"
 
@@ -324,6 +327,10 @@ void TFicheParamEntreprise::construire()
         creer(NumTVAIntra1, "NumTVAIntra1", 4);
         creer(NumTVAIntra2, "NumTVAIntra2");
         CalculTVA = liste(g, "CalculTVA", {QStringLiteral("Encaissement"), QStringLiteral("Débit")}, false);
+        CocheFacturX = new QCheckBox(QStringLiteral("Factur-X"), g);
+        CocheFacturX->setObjectName(QStringLiteral("CocheFacturX"));
+        CocheFacturX->setToolTip(QStringLiteral("Les factures, factures d'acompte et avoirs validés sont classés en factures "
+                                                "électroniques Factur-X (PDF/A-3 avec leur XML EN 16931)."));
         NumTVAIntra1->setMaximumWidth(60);
         int l = 0;
         grille->addWidget(libelle(QStringLiteral("SIRET"), Siret1, g), l, 0);
@@ -344,6 +351,7 @@ void TFicheParamEntreprise::construire()
         grille->addWidget(NumTVAIntra2, l++, 2);
         grille->addWidget(libelle(QStringLiteral("TVA sur"), CalculTVA, g), l, 0);
         grille->addWidget(CalculTVA, l++, 1, 1, 2);
+        grille->addWidget(CocheFacturX, l++, 0, 1, 3);
         grille->setColumnMinimumWidth(1, 100);
         grille->setColumnStretch(2, 1);
     }
@@ -380,7 +388,7 @@ void TFicheParamEntreprise::construire()
     connect(AssujettiTVA, &QCheckBox::toggled, this, &TFicheParamEntreprise::activerTVA);
     connect(OptionEcoTaxe, &QCheckBox::toggled, this, &TFicheParamEntreprise::activerTVA);
     connect(GestionMarge, &QCheckBox::toggled, this, &TFicheParamEntreprise::activerMarge);
-    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{AssujettiTVA, OptionEcoTaxe, GestionMarge,
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{AssujettiTVA, CocheFacturX, OptionEcoTaxe, GestionMarge,
                                                                        OptionTVASuffixeArticle, PenaliteNombreFois,
                                                                        PenaliteTaux, ModeClientCentralise,
                                                                        ModeClientCode, ModeClientRaisonSociale})
@@ -807,6 +815,9 @@ void TFicheParamEntreprise::AfficherInfos()
     AfficherTexte(PosteComptableLitige, d.PosteComptableLitige);
     AfficherTexte(LibellePosteComptableLitige, d.LibellePosteComptableLitige);
     OptionEcoTaxe->setChecked(d.OptionEcoTaxe);
+    const bool dossierOuvert = !m_creation && DataMod().EstConnecte();
+    CocheFacturX->setVisible(dossierOuvert);
+    CocheFacturX->setChecked(dossierOuvert && OptionFacturX());
     AfficherTexte(PosteComptableEcoTaxe, d.PosteComptableEcoTaxe);
     AfficherTexte(LibellePosteComptableEcoTaxe, d.LibellePosteComptableEcoTaxe);
     AfficherTexte(LibelleJournalVente, d.LibelleJournalVente);
@@ -1035,6 +1046,10 @@ bool TFicheParamEntreprise::ValidationSaisie()
         RaisonSociale->setFocus();
         return false;
     }
+    if (!OngletTVA->VerifierCategories()) {
+        Onglets->setCurrentWidget(OngletTVA->parentWidget());
+        return false;
+    }
     for (QLineEdit *e : {NumDevis, NumFacture, NumAvoir, NumBrouillon, NumClient, NumArticle}) {
         if (e->text().size() >= 3)
             continue;
@@ -1150,6 +1165,8 @@ bool TFicheParamEntreprise::RecupererInfos(bool sauvegarde)
     compteur(NumArticle, d.DernierNumArticle);
 
     if (sauvegarde && !m_entreprise.Sauvegarder())
+        ok = false;
+    if (sauvegarde && !m_creation && DataMod().EstConnecte() && !DefinirOptionFacturX(CocheFacturX->isChecked()))
         ok = false;
     if (!ok) {
         MessageErreur(QStringLiteral("Les paramètres n'ont pas tous pu être enregistrés (voir Debug.txt) : "

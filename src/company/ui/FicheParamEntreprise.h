@@ -94,6 +94,9 @@ public:
     QLineEdit *NumTVAIntra1 = nullptr;
     QLineEdit *NumTVAIntra2 = nullptr;
     QComboBox *CalculTVA = nullptr;
+    // "Factur-X": validated invoices and credit notes are filed as electronic invoices
+    // (an option kept beside the company record; not offered before the dossier exists).
+    QCheckBox *CocheFacturX = nullptr;
     // Options
     QRadioButton *PenaliteNombreFois = nullptr;
     QRadioButton *PenaliteTaux = nullptr;

@@ -403,7 +403,8 @@ QString texteId(qint64 id)
 
 TOngletTVA::TOngletTVA(QWidget *parent)
     : TOngletListeOrdonnee({QStringLiteral("#"), QStringLiteral("Code"), QStringLiteral("Taux"),
-                            QStringLiteral("Poste comptable"), QStringLiteral("Défaut"), QStringLiteral("Suff. Article")},
+                            QStringLiteral("Poste comptable"), QStringLiteral("Défaut"), QStringLiteral("Suff. Article"),
+                            QStringLiteral("Catégorie"), QStringLiteral("Motif d'exonération")},
                            ColDefaut, parent)
 {
     setObjectName(QStringLiteral("OngletTVA"));
@@ -422,14 +423,68 @@ void TOngletTVA::Afficher(bool creation)
 {
     m_creation = creation;
     m_entrees.remplir(ListeTVA());
+    m_categories.clear();
+    if (!creation && DataMod().EstConnecte()) {
+        const QMap<qint64, CategorieTVA> categories = CategoriesTVA();
+        for (size_t i = 0; i < m_entrees.taille(); ++i)
+            if (const auto c = categories.constFind(m_entrees[static_cast<int>(i)].Id()); c != categories.cend())
+                m_categories.insert(static_cast<int>(i), *c);
+    }
     remplirGrille(static_cast<int>(m_entrees.taille()));
     DefinirModifie(false);
 }
 
+QString TOngletTVA::TexteCategorie(const QString &code)
+{
+    return code.isEmpty() ? QString() : code + QStringLiteral(" - ") + LibelleCategorie(code);
+}
+
+bool TOngletTVA::VerifierCategories()
+{
+    for (int ligne = 0; ligne < Tableau->rowCount(); ++ligne) {
+        const int cle = cleLigne(ligne);
+        if (cle < 0 || !m_categories.contains(cle))
+            continue;
+        CategorieTVA c = m_categories.value(cle);
+        QString erreur;
+        if (!VerifierCategorieTVA(Tableau->item(ligne, ColTaux)->data(RoleValeur).toDouble(), c, erreur)) {
+            MessageErreur(QStringLiteral("TVA « %1 » : %2").arg(texte(ligne, ColCode), erreur), QStringLiteral("Catégorie de TVA"));
+            Tableau->setCurrentCell(ligne, ColMotif);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TOngletTVA::Recuperer(bool sauvegarde)
 {
-    return reprendre<TTVA>(m_entrees, ListeTVA(), sauvegarde, [this](int ligne, TTVA &t) { lireLigne(ligne, t); },
-                    &ChargerListeTVA);
+    // Rates deleted now lose their category: a later rate may take their identifier.
+    QList<qint64> supprimes;
+    for (size_t i = 0; i < m_entrees.taille(); ++i) {
+        const TTVA &t = m_entrees[static_cast<int>(i)];
+        if (t.Data.ASupprimer && t.Id() > 0)
+            supprimes << t.Id();
+    }
+    bool ok = reprendre<TTVA>(m_entrees, ListeTVA(), sauvegarde, [this](int ligne, TTVA &t) { lireLigne(ligne, t); },
+                              &ChargerListeTVA);
+    // The categories live in the dossier only: a new dossier gets them once open.
+    if (!sauvegarde || m_creation || !DataMod().EstConnecte())
+        return ok;
+    QString erreur;
+    for (const qint64 id : supprimes)
+        ok = DefinirCategorieTVA(id, {}, erreur) && ok;
+    for (int ligne = 0; ligne < Tableau->rowCount(); ++ligne) {
+        const int cle = cleLigne(ligne);
+        if (cle < 0 || m_entrees[cle].Id() <= 0)
+            continue;
+        CategorieTVA c = m_categories.value(cle);
+        if (!VerifierCategorieTVA(m_entrees[cle].Data.Taux, c, erreur))
+            c = {}; // left without one: the electronic invoice says so
+        ok = DefinirCategorieTVA(m_entrees[cle].Id(), c, erreur) && ok;
+    }
+    if (!ok)
+        DefinirModifie(true);
+    return ok;
 }
 
 void TOngletTVA::ecrireLigne(int ligne)
@@ -441,6 +496,28 @@ void TOngletTVA::ecrireLigne(int ligne)
     definirCellule(ligne, ColPosteComptable, t.Data.PosteComptable, true);
     definirCase(ligne, ColDefaut, t.Data.Defaut);
     definirCellule(ligne, ColSuffixe, t.Data.SuffixeArticle, true);
+    ecrireCategorie(ligne);
+}
+
+void TOngletTVA::ecrireCategorie(int ligne)
+{
+    // Only a 0 % rate has a category, and a category with a reason a reason.
+    const bool exonere = Tableau->item(ligne, ColTaux)->data(RoleValeur).toDouble() == 0;
+    const CategorieTVA c = m_categories.value(cleLigne(ligne));
+    definirCellule(ligne, ColCategorie, exonere ? TexteCategorie(c.Categorie) : QString(), exonere);
+    definirCellule(ligne, ColMotif, exonere ? c.Motif : QString(),
+                   exonere && !c.Categorie.isEmpty() && c.Categorie != QLatin1String("Z"));
+}
+
+QWidget *TOngletTVA::creerEditeur(int colonne, QWidget *parent) const
+{
+    if (colonne != ColCategorie)
+        return nullptr;
+    auto *liste = new QComboBox(parent);
+    liste->addItem(QString());
+    for (const QString &code : CodesCategorieExoneration())
+        liste->addItem(TexteCategorie(code));
+    return liste;
 }
 
 void TOngletTVA::ecrireTaux(int ligne, double taux)
@@ -461,6 +538,33 @@ void TOngletTVA::lireLigne(int ligne, TTVA &t) const
 
 void TOngletTVA::validerSaisie(int ligne, int colonne, const QString &saisie)
 {
+    const int cle = cleLigne(ligne);
+    if (colonne == ColCategorie && cle >= 0) {
+        const QString code = saisie.section(QStringLiteral(" - "), 0, 0).trimmed().toUpper();
+        if (code == m_categories.value(cle).Categorie)
+            return;
+        if (code.isEmpty()) {
+            m_categories.remove(cle);
+        } else {
+            // The reason proposed for the category; a reason typed before stays when it
+            // has none of its own.
+            CategorieTVA c = CategorieProposee(code);
+            if (c.Motif.isEmpty() && code != QLatin1String("Z"))
+                c.Motif = m_categories.value(cle).Motif;
+            m_categories.insert(cle, c);
+        }
+        ecrireCategorie(ligne);
+        DefinirModifie(true);
+        return;
+    }
+    if (colonne == ColMotif && cle >= 0) {
+        if (m_categories.contains(cle) && saisie.trimmed() != m_categories.value(cle).Motif) {
+            m_categories[cle].Motif = saisie.trimmed();
+            ecrireCategorie(ligne);
+            DefinirModifie(true);
+        }
+        return;
+    }
     if (colonne != ColTaux) {
         TOngletListe::validerSaisie(ligne, colonne, saisie);
         return;
@@ -489,6 +593,9 @@ void TOngletTVA::validerSaisie(int ligne, int colonne, const QString &saisie)
         }
     }
     ecrireTaux(ligne, taux);
+    if (taux != 0)
+        m_categories.remove(cle);
+    ecrireCategorie(ligne);
     DefinirModifie(true);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "company/ListesReference.h"
+#include "company/ParametresFacturX.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -159,13 +161,19 @@ class TOngletTVA : public TOngletListeOrdonnee
     Q_OBJECT
 
 public:
-    enum Colonne { ColId, ColCode, ColTaux, ColPosteComptable, ColDefaut, ColSuffixe };
+    enum Colonne { ColId, ColCode, ColTaux, ColPosteComptable, ColDefaut, ColSuffixe, ColCategorie, ColMotif };
 
     explicit TOngletTVA(QWidget *parent = nullptr);
 
     void Afficher(bool creation) override;
-    // RecupererListeTVA.
+    // RecupererListeTVA; the categories of 0 % rates are stored with their rates.
     bool Recuperer(bool sauvegarde) override;
+
+    // The e-invoicing category of each 0 % rate ("Catégorie", "Motif d'exonération"):
+    // false, after an error box naming the rate, when one is incomplete.
+    bool VerifierCategories();
+    // "AE - Autoliquidation" for AE; empty for none.
+    static QString TexteCategorie(const QString &code);
 
     // "Ventilation des comptes comptables articles en fonction de la TVA": shows the
     // "Suff. Article" column; the window stores it back into the company record.
@@ -174,6 +182,7 @@ public:
 
 protected:
     void ecrireLigne(int ligne) override;
+    QWidget *creerEditeur(int colonne, QWidget *parent) const override;
     void validerSaisie(int ligne, int colonne, const QString &saisie) override;
     int creerEntree() override;
     bool entreeUtilisee(int cle) const override;
@@ -184,10 +193,12 @@ protected:
 
 private:
     void ecrireTaux(int ligne, double taux);
+    void ecrireCategorie(int ligne);
     void lireLigne(int ligne, TTVA &t) const;
 
     EntreesOnglet<TTVA> m_entrees;
     bool m_optionSuffixe = false;
+    QMap<int, CategorieTVA> m_categories; // by entry key
 };
 
 class TOngletModeReglement : public TOngletListeOrdonnee

@@ -7,6 +7,7 @@
 #include "company/CreationDossier.h"
 #include "company/Entreprise.h"
 #include "company/ListesReference.h"
+#include "company/ParametresFacturX.h"
 #include "company/Numerotation.h"
 #include "company/ui/FicheParamEntreprise.h"
 #include "company/ui/OngletsListes.h"
@@ -533,6 +534,36 @@ private slots:
         QVERIFY(!relue().AssujettiTVA);
         QVERIFY(relue().OptionEcoTaxe);
         QCOMPARE(relue().FraisAnnexeType, 0);
+        m.verifierConsommes();
+    }
+
+    // "Factur-X": saved beside the company and shown again; not offered to a dossier
+    // still being created.
+    void optionFacturX()
+    {
+        MessagesDeTest m;
+        DossierCompletDeTest &d = dossier();
+        QVERIFY(d.valide());
+        {
+            TFicheParamEntreprise f;
+            f.Afficher(Entreprise(), false);
+            montrerActive(&f);
+            QVERIFY(f.CocheFacturX->isVisible());
+            QVERIFY(!f.CocheFacturX->isChecked());
+            cliquer(f.CocheFacturX);
+            QTest::mouseClick(f.BoutonValider, Qt::LeftButton);
+        }
+        QVERIFY(OptionFacturX());
+        {
+            TFicheParamEntreprise f;
+            f.Afficher(Entreprise(), false);
+            QVERIFY(f.CocheFacturX->isChecked());
+            TEntreprise nouvelle;
+            f.Afficher(nouvelle, true);
+            montrerActive(&f);
+            QVERIFY(!f.CocheFacturX->isVisible());
+        }
+        QVERIFY(DefinirOptionFacturX(false));
         m.verifierConsommes();
     }
 

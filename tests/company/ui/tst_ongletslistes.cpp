@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include "company/ParametresFacturX.h"
 #include "company/ui/OngletsListes.h"
 #include "payments/ui/FicheSaisieBanque.h"
 
@@ -123,7 +124,8 @@ private slots:
         TOngletTVA tva;
         tva.Afficher(false);
         QTableWidget *t = tva.Tableau;
-        QCOMPARE(entetes(t), QStringList({"#", "Code", "Taux", "Poste comptable", "Défaut", "Suff. Article"}));
+        QCOMPARE(entetes(t), QStringList({"#", "Code", "Taux", "Poste comptable", "Défaut", "Suff. Article", "Catégorie",
+                                          "Motif d'exonération"}));
         QCOMPARE(colonne(t, TOngletTVA::ColId), QStringList({"#", "#", "#", "#", "#"}));
         QCOMPARE(colonne(t, TOngletTVA::ColTaux), QStringList({"0,00", "20,00", "10,00", "5,50", "2,10"}));
         QVERIFY(coche(t, 1, TOngletTVA::ColDefaut));
@@ -301,6 +303,55 @@ private slots:
         m->attendre(mrOui, QStringLiteral("Il est déconseillé"));
         saisir(t, 1, TOngletTVA::ColTaux, QStringLiteral("19,6"));
         QCOMPARE(texte(t, 1, TOngletTVA::ColTaux), QStringLiteral("19,60"));
+        m.verifierConsommes();
+    }
+
+    // The e-invoicing category of a 0 % rate: chosen in the grid with its proposed reason,
+    // the reason typed over, stored with the rates; a rate leaving 0 % loses it.
+    void categoriesDesTaux()
+    {
+        MessagesDeTest m;
+        DossierAvecListes d;
+        QVERIFY(d.dossier.valide());
+        TOngletTVA tva;
+        tva.Afficher(false);
+        QTableWidget *t = tva.Tableau;
+        QVERIFY(t->item(0, TOngletTVA::ColCategorie)->flags() & Qt::ItemIsEditable);
+        QVERIFY(!(t->item(0, TOngletTVA::ColMotif)->flags() & Qt::ItemIsEditable)); // no category yet
+        QVERIFY(!(t->item(1, TOngletTVA::ColCategorie)->flags() & Qt::ItemIsEditable)); // 20 %
+
+        choisir(t, 0, TOngletTVA::ColCategorie, QStringLiteral("K - Livraison intracommunautaire"));
+        QCOMPARE(texte(t, 0, TOngletTVA::ColMotif), QStringLiteral("Exonération de TVA, article 262 ter I du CGI"));
+        QVERIFY(tva.Modifie());
+        saisir(t, 0, TOngletTVA::ColMotif, QStringLiteral("Article 262 ter I du CGI"));
+        QVERIFY(tva.VerifierCategories());
+        QVERIFY(tva.Recuperer(true));
+        const CategorieTVA k = CategorieDeTVA(ListeTVA()[0]->Id());
+        QCOMPARE(k.Categorie, QStringLiteral("K"));
+        QCOMPARE(k.Motif, QStringLiteral("Article 262 ter I du CGI"));
+        QCOMPARE(k.Vatex, QStringLiteral("VATEX-EU-IC"));
+
+        // Shown again as stored; E without a reason is refused before anything is saved.
+        tva.Afficher(false);
+        QCOMPARE(texte(t, 0, TOngletTVA::ColCategorie), QStringLiteral("K - Livraison intracommunautaire"));
+        choisir(t, 0, TOngletTVA::ColCategorie, QStringLiteral("E - Exonérée"));
+        QCOMPARE(texte(t, 0, TOngletTVA::ColMotif), QStringLiteral("Article 262 ter I du CGI")); // E has no reason of its own
+        choisir(t, 0, TOngletTVA::ColCategorie, QString());
+        QCOMPARE(texte(t, 0, TOngletTVA::ColMotif), QString());
+        choisir(t, 0, TOngletTVA::ColCategorie, QStringLiteral("E - Exonérée"));
+        m->attendre(mrOk, QStringLiteral("TVA « Exo » : la catégorie E demande un motif d'exonération"));
+        QVERIFY(!tva.VerifierCategories());
+
+        // Z carries no reason; a rate moved off 0 % carries no category.
+        choisir(t, 0, TOngletTVA::ColCategorie, QStringLiteral("Z - Taux zéro"));
+        QCOMPARE(texte(t, 0, TOngletTVA::ColMotif), QString());
+        QVERIFY(!(t->item(0, TOngletTVA::ColMotif)->flags() & Qt::ItemIsEditable));
+        saisir(t, 0, TOngletTVA::ColTaux, QStringLiteral("1"));
+        QCOMPARE(texte(t, 0, TOngletTVA::ColCategorie), QString());
+        QCOMPARE(texte(t, 0, TOngletTVA::ColTaux), QStringLiteral("1,00"));
+        QVERIFY(tva.VerifierCategories());
+        QVERIFY(tva.Recuperer(true));
+        QVERIFY(CategoriesTVA().isEmpty());
         m.verifierConsommes();
     }
 

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "app/cli/Cli.h"
+
+// "document facturx DOSSIER NUMERO -o FICHIER [--xml-only | --from-pdf PDF]": the
+// electronic invoice of a validated document.
+int CommandeFacturXDocument(const ContexteCli &ctx);
