@@ -480,7 +480,8 @@ int cmdDocument(const ContexteCli &ctx)
         "validate|accept|invoice-quote|credit-note|cancel|refuse|restore|duplicate DOSSIER (--id N | NUMERO) "
         "[--yes|--no] [--regler-acompte] | adjust-total|edit-line|force-vat DOSSIER NUMERO OPTIONS | "
         "pdf DOSSIER (NUMERO | --id N) FICHIER.pdf [--modele ID] [--mention 0-3] | "
-        "print DOSSIER NUMERO [--imprimante NOM] [--mention 0-3]");
+        "print DOSSIER NUMERO [--imprimante NOM] [--mention 0-3] | "
+        "file|view|mail DOSSIER NUMERO [--mention 0-3] [--sortie FICHIER] [--force] [--dry-run]");
     if (a.size() < 2)
         return ErreurUsage(usage);
     if (a[0] == QLatin1String("schedule"))
@@ -489,6 +490,12 @@ int cmdDocument(const ContexteCli &ctx)
         return CommandePdfDocument(ctx);
     if (a[0] == QLatin1String("print"))
         return CommandeImpressionDocument(ctx);
+    if (a[0] == QLatin1String("file"))
+        return CommandeFichierDocument(ctx);
+    if (a[0] == QLatin1String("view"))
+        return CommandeVoirDocument(ctx);
+    if (a[0] == QLatin1String("mail"))
+        return CommandeMailDocument(ctx);
     if (a[0] == QLatin1String("adjust-total") || a[0] == QLatin1String("edit-line") || a[0] == QLatin1String("force-vat"))
         return CommandeLignesDocument(ctx);
     const QString action = a[0];
@@ -562,6 +569,17 @@ const bool enregistre = [] {
                                         "        affiche « FICHIER : n pages » (--json {\"fichier\", \"pages\"})\n"
                                         "document print DOSSIER NUMERO [--imprimante NOM] [--mention 0-3]   imprime sans\n"
                                         "        dialogue par le service d'impression ; code 1 sans imprimante\n"
+                                        "document file DOSSIER NUMERO [--force] [--mention 0-3] [--sortie FICHIER]\n"
+                                        "        le fichier rangé du document (écrit s'il manque ou avec --force ; un\n"
+                                        "        devis est toujours réécrit) ; affiche son chemin (--json {\"fichier\",\n"
+                                        "        \"genere\"}) ; un brouillon s'écrit dans --sortie, sans quoi le nom\n"
+                                        "        proposé est écrit sur la sortie d'erreur et le code est 3\n"
+                                        "document view DOSSIER NUMERO [--mention 0-3] [--sortie FICHIER]   le même,\n"
+                                        "        puis ouvert par le programme du bureau\n"
+                                        "document mail DOSSIER NUMERO [--mention 0-3] [--sortie FICHIER] [--dry-run]\n"
+                                        "        remis à xdg-email (code 1 sur refus ou échec) ; avec --dry-run, tout sauf\n"
+                                        "        xdg-email : {\"destinataires\", \"nom\", \"objet\", \"corps\",\n"
+                                        "        \"pieces_jointes\", \"commande\"}\n"
                                         "Les questions sont répondues par --yes ou --no ; sans réponse, la question est\n"
                                         "écrite sur la sortie d'erreur, rien n'est modifié et le code de sortie est 3."),
                          cmdDocument});
