@@ -1,5 +1,6 @@
 #include "CliDeTest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -108,6 +109,44 @@ private slots:
         QVERIFY(QFile::exists(outils.filePath(QStringLiteral("arguments"))));
         if (sortie != 0)
             QVERIFY(r.erreurs.contains(QStringLiteral("Erreur à l'envoi du courrier")));
+    }
+
+    void editions_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("erreur");
+        const QStringList annee{QStringLiteral("--from"), QStringLiteral("2000-01-01"), QStringLiteral("--to"), QStringLiteral("2099-12-31")};
+        QTest::newRow("sans réponse") << (QStringList{QStringLiteral("--type"), QStringLiteral("factures")} + annee) << 3
+                                      << ",voulez-vous continuer ?";
+        QTest::newRow("non") << (QStringList{QStringLiteral("--type"), QStringLiteral("factures"), QStringLiteral("--no")} + annee)
+                             << 1 << "Vous allez éditer";
+        QTest::newRow("rien") << QStringList{QStringLiteral("--type"), QStringLiteral("acomptes"), QStringLiteral("--from"),
+                                             QStringLiteral("2001-01-01"), QStringLiteral("--to"), QStringLiteral("2001-01-02")}
+                              << 1 << "Aucune édition trouvé avec les filtres sélectionnés";
+        QTest::newRow("brouillons d'avoirs") << (QStringList{QStringLiteral("--type"), QStringLiteral("avoirs"), QStringLiteral("--etat"),
+                                                             QStringLiteral("brouillons")} + annee)
+                                             << 2 << "";
+        QTest::newRow("oui") << (QStringList{QStringLiteral("--type"), QStringLiteral("factures"), QStringLiteral("--yes")} + annee)
+                             << 0 << "";
+    }
+
+    void editions()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, code);
+        QFETCH(QString, erreur);
+        QTemporaryDir sortie;
+        const QString destination = sortie.filePath(QStringLiteral("editions"));
+        const ResultatCli r = cli(QStringList{QStringLiteral("--json"), QStringLiteral("editions"), m_dossier, destination} + options);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.erreurs.contains(erreur), qPrintable(r.erreurs));
+        const QJsonArray fichiers = r.json().value(QStringLiteral("fichiers")).toArray();
+        QCOMPARE(QDir(destination).entryList(QDir::Files).size(), int(fichiers.size()));
+        if (code == 0) {
+            QVERIFY(!fichiers.isEmpty());
+            QVERIFY(fichiers.first().toString().contains(QStringLiteral("/F0000")));
+        }
     }
 };
 
