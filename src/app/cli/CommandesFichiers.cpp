@@ -9,6 +9,8 @@
 
 #include <QJsonArray>
 
+#include <functional>
+
 namespace {
 
 struct ArgumentsFichier
@@ -90,105 +92,100 @@ std::unique_ptr<TFacture> ouvrirDocument(const QString &numero, int &code)
     return f;
 }
 
+// The command's arguments read, the dossier opened and the document loaded, then `corps`
+// run with the save dialog of a draft answered by --sortie.
+int executer(const ContexteCli &ctx, const QString &usage, const QStringList &drapeaux,
+             const std::function<int(const ArgumentsFichier &, TFacture &, const ReponseEnregistrement &)> &corps)
+{
+    ArgumentsFichier a;
+    if (const int r = lireArguments(ctx, usage, drapeaux, a))
+        return r;
+    if (const int r = OuvrirDossierAJour(a.options.positionnels[0]))
+        return r;
+    const FermetureDossier fermeture;
+    int code = 0;
+    auto f = ouvrirDocument(a.options.positionnels[1], code);
+    if (!f)
+        return code;
+    const ReponseEnregistrement reponse(a.options);
+    return corps(a, *f, reponse);
+}
+
+// A command that got no file: a draft without --sortie is an unanswered question.
+int sansFichier(const ReponseEnregistrement &reponse, const ArgumentsFichier &a, const QString &raison)
+{
+    if (reponse.dialogueSansReponse(a.options))
+        return brouillonSansSortie(reponse);
+    return ErreurEchec(raison);
+}
+
 } // namespace
 
 int CommandeFichierDocument(const ContexteCli &ctx)
 {
     const QString usage =
         QStringLiteral("usage : quillet-cli document file DOSSIER NUMERO [--force] [--mention 0-3] [--sortie FICHIER]");
-    ArgumentsFichier a;
-    if (const int r = lireArguments(ctx, usage, {QStringLiteral("force"), QStringLiteral("sortie")}, a))
-        return r;
-    if (const int r = OuvrirDossierAJour(a.options.positionnels[0]))
-        return r;
-    const FermetureDossier fermeture;
-    int code = 0;
-    auto f = ouvrirDocument(a.options.positionnels[1], code);
-    if (!f)
-        return code;
-    const ReponseEnregistrement reponse(a.options);
-    bool genere = false;
-    const QString chemin = Generer(*f, a.force, a.mention, &genere);
-    if (chemin.isEmpty()) {
-        if (reponse.dialogueSansReponse(a.options))
-            return brouillonSansSortie(reponse);
-        return ErreurEchec(QStringLiteral("le fichier du document n'a pas pu être écrit."));
-    }
-    if (ctx.json)
-        SortieJson({{QStringLiteral("fichier"), chemin}, {QStringLiteral("genere"), genere}});
-    else
-        SortieTexte(chemin);
-    return 0;
+    return executer(ctx, usage, {QStringLiteral("force"), QStringLiteral("sortie")},
+                    [&](const ArgumentsFichier &a, TFacture &f, const ReponseEnregistrement &reponse) {
+                        bool genere = false;
+                        const QString chemin = Generer(f, a.force, a.mention, &genere);
+                        if (chemin.isEmpty())
+                            return sansFichier(reponse, a, QStringLiteral("le fichier du document n'a pas pu être écrit."));
+                        if (ctx.json)
+                            SortieJson({{QStringLiteral("fichier"), chemin}, {QStringLiteral("genere"), genere}});
+                        else
+                            SortieTexte(chemin);
+                        return 0;
+                    });
 }
 
 int CommandeVoirDocument(const ContexteCli &ctx)
 {
     const QString usage = QStringLiteral("usage : quillet-cli document view DOSSIER NUMERO [--mention 0-3] [--sortie FICHIER]");
-    ArgumentsFichier a;
-    if (const int r = lireArguments(ctx, usage, {QStringLiteral("sortie")}, a))
-        return r;
-    if (const int r = OuvrirDossierAJour(a.options.positionnels[0]))
-        return r;
-    const FermetureDossier fermeture;
-    int code = 0;
-    auto f = ouvrirDocument(a.options.positionnels[1], code);
-    if (!f)
-        return code;
-    const ReponseEnregistrement reponse(a.options);
-    f->CalculerTotal(true);
-    const QString chemin = Generer(*f, false, a.mention);
-    if (chemin.isEmpty()) {
-        if (reponse.dialogueSansReponse(a.options))
-            return brouillonSansSortie(reponse);
-        return ErreurEchec(QStringLiteral("le fichier du document n'a pas pu être écrit."));
-    }
-    SortieTexte(chemin);
-    if (!OuvrirAvecProgramme(chemin))
-        return ErreurEchec(QStringLiteral("aucun programme n'a pu ouvrir « %1 ».").arg(chemin));
-    return 0;
+    return executer(ctx, usage, {QStringLiteral("sortie")},
+                    [&](const ArgumentsFichier &a, TFacture &f, const ReponseEnregistrement &reponse) {
+                        f.CalculerTotal(true);
+                        const QString chemin = Generer(f, false, a.mention);
+                        if (chemin.isEmpty())
+                            return sansFichier(reponse, a, QStringLiteral("le fichier du document n'a pas pu être écrit."));
+                        SortieTexte(chemin);
+                        if (!OuvrirAvecProgramme(chemin))
+                            return ErreurEchec(QStringLiteral("aucun programme n'a pu ouvrir « %1 ».").arg(chemin));
+                        return 0;
+                    });
 }
 
 int CommandeMailDocument(const ContexteCli &ctx)
 {
     const QString usage = QStringLiteral(
         "usage : quillet-cli document mail DOSSIER NUMERO [--mention 0-3] [--sortie FICHIER] [--dry-run]");
-    ArgumentsFichier a;
-    if (const int r = lireArguments(ctx, usage, {QStringLiteral("sortie"), QStringLiteral("dry-run")}, a))
-        return r;
-    if (const int r = OuvrirDossierAJour(a.options.positionnels[0]))
-        return r;
-    const FermetureDossier fermeture;
-    int code = 0;
-    auto f = ouvrirDocument(a.options.positionnels[1], code);
-    if (!f)
-        return code;
-    const ReponseEnregistrement reponse(a.options);
-    CourrierDocument courrier;
-    if (!PreparerCourrier(*f, a.mention, courrier)) {
-        if (reponse.dialogueSansReponse(a.options))
-            return brouillonSansSortie(reponse);
-        return ErreurEchec(QStringLiteral("le document n'a pas pu être préparé pour l'envoi."));
-    }
-    if (a.essai) {
-        QStringList arguments;
-        if (!VerifierCourrier(courrier, arguments))
-            return ErreurEchec(QStringLiteral("le courrier est refusé."));
-        QStringList adresses;
-        LireAdresses(courrier.destinataire, adresses);
-        SortieJson({{QStringLiteral("destinataires"), QJsonArray::fromStringList(adresses)},
-                    {QStringLiteral("nom"), courrier.nom},
-                    {QStringLiteral("objet"), courrier.objet},
-                    {QStringLiteral("corps"), courrier.corps},
-                    {QStringLiteral("pieces_jointes"), QJsonArray::fromStringList(courrier.piecesJointes)},
-                    {QStringLiteral("commande"),
-                     QJsonArray::fromStringList(QStringList{QStringLiteral("xdg-email")} + arguments)}});
-        return 0;
-    }
-    if (!EnvoyerMail(courrier))
-        return ErreurEchec(QStringLiteral("le courrier n'a pas été remis au programme de messagerie."));
-    if (ctx.json)
-        SortieJson({{QStringLiteral("envoye"), true}, {QStringLiteral("pieces_jointes"), QJsonArray::fromStringList(courrier.piecesJointes)}});
-    else
-        SortieTexte(QStringLiteral("Courrier remis au programme de messagerie : %1").arg(courrier.objet));
-    return 0;
+    return executer(ctx, usage, {QStringLiteral("sortie"), QStringLiteral("dry-run")},
+                    [&](const ArgumentsFichier &a, TFacture &f, const ReponseEnregistrement &reponse) {
+                        CourrierDocument courrier;
+                        if (!PreparerCourrier(f, a.mention, courrier))
+                            return sansFichier(reponse, a, QStringLiteral("le document n'a pas pu être préparé pour l'envoi."));
+                        if (a.essai) {
+                            QStringList arguments;
+                            if (!VerifierCourrier(courrier, arguments))
+                                return ErreurEchec(QStringLiteral("le courrier est refusé."));
+                            QStringList adresses;
+                            LireAdresses(courrier.destinataire, adresses);
+                            SortieJson({{QStringLiteral("destinataires"), QJsonArray::fromStringList(adresses)},
+                                        {QStringLiteral("nom"), courrier.nom},
+                                        {QStringLiteral("objet"), courrier.objet},
+                                        {QStringLiteral("corps"), courrier.corps},
+                                        {QStringLiteral("pieces_jointes"), QJsonArray::fromStringList(courrier.piecesJointes)},
+                                        {QStringLiteral("commande"),
+                                         QJsonArray::fromStringList(QStringList{QStringLiteral("xdg-email")} + arguments)}});
+                            return 0;
+                        }
+                        if (!EnvoyerMail(courrier))
+                            return ErreurEchec(QStringLiteral("le courrier n'a pas été remis au programme de messagerie."));
+                        if (ctx.json)
+                            SortieJson({{QStringLiteral("envoye"), true},
+                                        {QStringLiteral("pieces_jointes"), QJsonArray::fromStringList(courrier.piecesJointes)}});
+                        else
+                            SortieTexte(QStringLiteral("Courrier remis au programme de messagerie : %1").arg(courrier.objet));
+                        return 0;
+                    });
 }
