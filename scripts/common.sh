@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-pdf-dev
   qt6-translations-l10n libgl-dev
   libssl-dev libsqlite3-dev sqlite3 poppler-utils qpdf xvfb xauth fonts-crosextra-carlito
-  libqpdf-dev icc-profiles-free libxml2-utils default-jre-headless libsaxonhe-java jq
+  libqpdf-dev icc-profiles-free libxml2-utils default-jre-headless libsaxonhe-java jq xdg-utils
 )
 
 install_missing() {

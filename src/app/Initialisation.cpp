@@ -8,6 +8,8 @@
 #include "company/Entreprise.h"
 #include "company/EtapesEntreprise.h"
 #include "company/ListesReference.h"
+#include "accounting/ExportComptable.h"
+#include "printing/FichiersDocument.h"
 #include "printing/ImagesModele.h"
 #include "storage/DataMod.h"
 
@@ -23,4 +25,16 @@ void InitialiserCoeur()
     dm.DefinirSauvegardeAutomatique(SauvegardeAutomatique);
     DefinirSourceAssujettiTVA([] { return Entreprise().Data.AssujettiTVA; });
     DefinirDossiersModeles(&TParametresApplication::DossierParametres, [] { return Parametres().DossierModeles(); });
+}
+
+void InstallerFichiersEtCourrier()
+{
+    InstallerFichiersDocuments();
+    DefinirEnvoiExportComptable([](const QString &sujet, const QString &texte, const QStringList &fichiers) {
+        CourrierDocument courrier;
+        courrier.objet = sujet;
+        courrier.corps = texte;
+        courrier.piecesJointes = fichiers;
+        return EnvoyerMail(courrier);
+    });
 }

@@ -5,3 +5,8 @@
 // the program's locale whatever the system's. Called once by every program and
 // test before a dossier is opened.
 void InitialiserCoeur();
+
+// The document files in the document hooks (stored PDF deleted and made again, the
+// editor's "PDF" and "Envoyer") and the mail sending of the accounting export. Called by
+// the programs once the rendering can run.
+void InstallerFichiersEtCourrier();

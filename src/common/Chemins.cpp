@@ -139,6 +139,9 @@ QString NettoyerNomFichier(const QString &texte)
             c = QChar('-');
             break;
         default:
+            // Control characters (a tab or line break pasted into a name) are no file name's.
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                c = QChar('-');
             break;
         }
     }

@@ -20,7 +20,7 @@ QString AvecPoint(const QString &extension);
 QString CheminFichier(const QString &dossier, const QString &nom, const QString &extension);
 QString SansExtension(const QString &nom);
 QString ExtensionMajuscules(const QString &nom);
-// Replaces the nine characters forbidden in file names by "-".
+// Replaces the nine characters forbidden in file names, and control characters, by "-".
 QString NettoyerNomFichier(const QString &texte);
 // The path with "\" turned into "/", for the file system of this platform.
 QString NormaliserSeparateurs(const QString &chemin);

@@ -7,6 +7,7 @@
 #include "company/Client.h"
 #include "company/ListesReference.h"
 #include "company/Numerotation.h"
+#include "documents/EditeurDocuments.h"
 #include "storage/Transaction.h"
 
 #include <QSqlQuery>
@@ -488,6 +489,9 @@ bool TFacture::Supprimer(bool avecEcheances)
     }
     if (!Data.Numero.isEmpty() && Data.Numero == DernierNumero(Data.TypeFacture))
         DecrementerNumero(Data.TypeFacture);
+    // The stored PDF goes with the document.
+    if (FichiersPDF().supprimer)
+        FichiersPDF().supprimer(*this);
     return true;
 }
 

@@ -482,7 +482,8 @@ int cmdDocument(const ContexteCli &ctx)
         "[--yes|--no] [--regler-acompte] | adjust-total|edit-line|force-vat DOSSIER NUMERO OPTIONS | "
         "pdf DOSSIER (NUMERO | --id N) FICHIER.pdf [--modele ID] [--mention 0-3] | "
         "print DOSSIER NUMERO [--imprimante NOM] [--mention 0-3] | "
-        "facturx DOSSIER NUMERO -o FICHIER [--xml-only | --from-pdf PDF]");
+        "facturx DOSSIER NUMERO -o FICHIER [--xml-only | --from-pdf PDF] | "
+        "file|view|mail DOSSIER NUMERO [--mention 0-3] [--sortie FICHIER] [--force] [--dry-run]");
     if (a.size() < 2)
         return ErreurUsage(usage);
     if (a[0] == QLatin1String("schedule"))
@@ -493,6 +494,12 @@ int cmdDocument(const ContexteCli &ctx)
         return CommandeImpressionDocument(ctx);
     if (a[0] == QLatin1String("facturx"))
         return CommandeFacturXDocument(ctx);
+    if (a[0] == QLatin1String("file"))
+        return CommandeFichierDocument(ctx);
+    if (a[0] == QLatin1String("view"))
+        return CommandeVoirDocument(ctx);
+    if (a[0] == QLatin1String("mail"))
+        return CommandeMailDocument(ctx);
     if (a[0] == QLatin1String("adjust-total") || a[0] == QLatin1String("edit-line") || a[0] == QLatin1String("force-vat"))
         return CommandeLignesDocument(ctx);
     const QString action = a[0];
@@ -570,6 +577,17 @@ const bool enregistre = [] {
                                         "        la facture électronique d'une facture, facture d'acompte ou d'un avoir\n"
                                         "        validé : le XML CII seul, ou le PDF donné complété en Factur-X (PDF/A-3) ;\n"
                                         "        refusée avec sa raison, rien n'est écrit\n"
+                                        "document file DOSSIER NUMERO [--force] [--mention 0-3] [--sortie FICHIER]\n"
+                                        "        le fichier rangé du document (écrit s'il manque ou avec --force ; un\n"
+                                        "        devis est toujours réécrit) ; affiche son chemin (--json {\"fichier\",\n"
+                                        "        \"genere\"}) ; un brouillon s'écrit dans --sortie, sans quoi le nom\n"
+                                        "        proposé est écrit sur la sortie d'erreur et le code est 3\n"
+                                        "document view DOSSIER NUMERO [--mention 0-3] [--sortie FICHIER]   le même,\n"
+                                        "        puis ouvert par le programme du bureau\n"
+                                        "document mail DOSSIER NUMERO [--mention 0-3] [--sortie FICHIER] [--dry-run]\n"
+                                        "        remis à xdg-email (code 1 sur refus ou échec) ; avec --dry-run, tout sauf\n"
+                                        "        xdg-email : {\"destinataires\", \"nom\", \"objet\", \"corps\",\n"
+                                        "        \"pieces_jointes\", \"commande\"}\n"
                                         "Les questions sont répondues par --yes ou --no ; sans réponse, la question est\n"
                                         "écrite sur la sortie d'erreur, rien n'est modifié et le code de sortie est 3."),
                          cmdDocument});

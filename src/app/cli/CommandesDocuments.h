@@ -20,3 +20,12 @@ int CommandeImpressionDocument(const ContexteCli &ctx);
 // "template preview DOSSIER ID FICHIER.pdf [--document NUMERO]": the sample invoice, or the
 // document, rendered with the template into that file.
 int CommandeApercuModele(const ContexteCli &ctx);
+
+// "document file DOSSIER NUMERO [--force] [--mention N] [--sortie FICHIER]": the document's
+// file made or reused, its path printed; a draft is written to --sortie.
+int CommandeFichierDocument(const ContexteCli &ctx);
+// "document view DOSSIER NUMERO [--mention N] [--sortie FICHIER]": the same, then opened.
+int CommandeVoirDocument(const ContexteCli &ctx);
+// "document mail DOSSIER NUMERO [--mention N] [--sortie FICHIER] [--dry-run]": handed to
+// the mail program, or with --dry-run the mail and the command printed.
+int CommandeMailDocument(const ContexteCli &ctx);

@@ -49,6 +49,7 @@ int main(int argc, char *argv[])
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
 
     InitialiserCoeur();
+    InstallerFichiersEtCourrier();
     ContexteCli ctx;
     QString nom;
     bool aide = false;

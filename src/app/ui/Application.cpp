@@ -63,4 +63,5 @@ void InitialiserApplication(QApplication &app, bool modeAdmin)
     // The editors' previews and the print button: the renderer and the print dialog.
     InstallerRenduDocuments();
     InstallerImpressionDocuments();
+    InstallerFichiersEtCourrier();
 }

@@ -7,6 +7,7 @@
 #include "company/ui/FicheSaisieListeClient.h"
 #include "company/ui/FicheSaisieListeClientSimple.h"
 #include "documents/ui/FicheJournalEvenement.h"
+#include "printing/ui/FicheEditionGroupee.h"
 #include "printing/ui/FicheMentionsObligatoires.h"
 #include "printing/ui/FicheModele.h"
 #include "printing/ui/FicheParamApplication.h"
@@ -329,7 +330,8 @@ void TFicheApp::construireMenu()
 
     MenuEdition = barre->addMenu(QStringLiteral("Edition"));
     MenuEdition->setObjectName(QStringLiteral("MenuEdition"));
-    ActionEditionsGroupees = item(MenuEdition, QStringLiteral("Editions groupées"), "ActionEditionsGroupees", false);
+    ActionEditionsGroupees = item(MenuEdition, QStringLiteral("Editions groupées"), "ActionEditionsGroupees", true);
+    connect(ActionEditionsGroupees, &QAction::triggered, this, [this] { AfficherEditionsGroupees(this); });
     ActionRepertoireEditions =
         item(MenuEdition, QStringLiteral("Ouvrir le répertoire des éditions"), "ActionRepertoireEditions", true);
     ActionModeles = item(MenuEdition, QStringLiteral("&Modèles..."), "ActionModeles", true);
