@@ -5,6 +5,7 @@
 #include "common/Journal.h"
 #include "common/Messages.h"
 #include "common/ui/MessagesQt.h"
+#include "dashboard/graphique/DessinGraphiqueCA.h"
 #include "documents/ui/FicheAcceptationDevis.h"
 #include "storage/ErreurSQL.h"
 
@@ -58,4 +59,5 @@ void InitialiserApplication(QApplication &app)
     installerMessages(std::make_unique<MessagesQt>());
     installerEditeurDocuments(std::make_unique<EditeurDocumentsFenetres>());
     InitialiserCoeur();
+    InstallerDessinGraphiqueCA();
 }
