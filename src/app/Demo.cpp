@@ -261,10 +261,9 @@ public:
     std::function<void(TFacture &)> remplir;
     bool reglerAcompte = true;
 
-    bool Editer(TFacture &facture, bool creation, bool modifSpeciale) override
+    bool Editer(TFacture &facture, const OptionsEdition &options) override
     {
-        (void)creation;
-        (void)modifSpeciale;
+        (void)options;
         if (remplir)
             remplir(facture);
         return facture.Sauvegarder();

@@ -16,11 +16,11 @@ bool estSwitchAdmin(QString argument)
 int main(int argc, char *argv[])
 {
     ApplicationQuillet app(argc, argv);
-    InitialiserApplication(app);
     const QStringList arguments = app.arguments().mid(1);
     bool admin = false;
     for (const QString &a : arguments)
         admin = admin || estSwitchAdmin(a);
+    InitialiserApplication(app, admin);
     TFicheApp fenetre(admin, arguments);
     fenetre.show();
     return app.exec();

@@ -28,18 +28,7 @@ TDateTime aujourdhui()
 // A document made in place of *this: TFacture cannot be assigned, so its parts move over.
 void prendre(TFacture &cible, std::unique_ptr<TFacture> source)
 {
-    cible.Data = source->Data;
-    cible.LignesFactureCharges = source->LignesFactureCharges;
-    cible.LignesFacture = std::move(source->LignesFacture);
-    cible.LignesFactureASupprimer = std::move(source->LignesFactureASupprimer);
-    cible.EcheancesCharges = source->EcheancesCharges;
-    cible.EcheancesAcomptes = std::move(source->EcheancesAcomptes);
-    cible.EcheancesInitiales = std::move(source->EcheancesInitiales);
-    cible.EcheancesNormales = std::move(source->EcheancesNormales);
-    cible.EcheanceErreur = std::move(source->EcheanceErreur);
-    cible.EcheancesASupprimer = std::move(source->EcheancesASupprimer);
-    cible.FactureAcomptes = std::move(source->FactureAcomptes);
-    cible.FactureOrigine = std::move(source->FactureOrigine);
+    cible.Prendre(*source);
 }
 
 // The types sharing one sequence of numbers.

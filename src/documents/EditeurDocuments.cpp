@@ -2,6 +2,12 @@
 
 #include "documents/Evenement.h"
 #include "documents/Facture.h"
+#include "printing/Modele.h"
+#include "storage/DataMod.h"
+#include "storage/Transaction.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -13,11 +19,9 @@ std::unique_ptr<EditeurDocuments> &installe()
 
 } // namespace
 
-bool EditeurDocuments::Editer(TFacture &facture, bool creation, bool modifSpeciale)
+bool EditeurDocuments::Editer(TFacture &facture, const OptionsEdition &options)
 {
-    (void)creation;
-    (void)modifSpeciale;
-    return facture.Sauvegarder();
+    return options.modifSpeciale ? EnregistrerCorrection(facture) : facture.Sauvegarder();
 }
 
 void EditeurDocuments::MAJFacture(const TFacture &facture, bool selection)
@@ -69,11 +73,76 @@ FichiersPDFFacture &FichiersPDF()
     return hooks;
 }
 
+RenduFacture &RenduDocuments()
+{
+    static RenduFacture hooks;
+    return hooks;
+}
+
+QString AnnexeModele(const TFacture &facture)
+{
+    std::unique_ptr<TModele> modele = facture.Data.REF_Modele != 0 ? RecupererModele(facture.Data.REF_Modele) : nullptr;
+    if (!modele)
+        modele = RecupererModeleParDefaut(facture.Data.TypeFacture == TypeDevis ? 1 : 2);
+    return modele ? modele->Data.PdfAnnexe : QString();
+}
+
+QByteArray GenererRestitution(TFacture &facture, int niveauMention, bool forcer, bool modifSpeciale)
+{
+    const RenduFacture &rendu = RenduDocuments();
+    if (!rendu.rendre)
+        return {};
+    const QString fichier = rendu.fichierDefaut ? rendu.fichierDefaut(facture, niveauMention) : QString();
+    const bool existe = !fichier.isEmpty() && QFileInfo::exists(fichier);
+    const bool devis = facture.Data.TypeFacture == TypeDevis;
+    if (existe && !modifSpeciale && !devis && !forcer) {
+        QFile f(fichier);
+        if (f.open(QIODevice::ReadOnly))
+            return f.readAll();
+    }
+    // A quote is always laid out anew, without mention.
+    QByteArray pdf = rendu.rendre(facture, devis && existe ? 0 : niveauMention);
+    const QString annexe = AnnexeModele(facture);
+    if (!pdf.isEmpty() && !annexe.isEmpty() && rendu.joindreAnnexe)
+        pdf = rendu.joindreAnnexe(pdf, annexe);
+    return pdf;
+}
+
+bool EnregistrerCorrection(TFacture &facture)
+{
+    std::unique_ptr<TFacture> avant = facture.Data.Id > 0 ? RecupererFacture(facture.Data.Id) : nullptr;
+    if (!avant)
+        return facture.Sauvegarder();
+    avant->RecupererLignesFacture();
+    avant->RecupererEcheances();
+    avant->CalculerTotal(false);
+    TransactionSQL unite(DataMod());
+    // A deposit invoice is paid on the day it is issued: its instalment follows the date.
+    if (facture.Data.TypeFacture == TypeFactureAcompte && facture.Data.DateEmission != avant->Data.DateEmission
+        && !facture.EcheancesNormales.empty())
+        facture.EcheancesNormales.front()->Data.DateReglement = facture.Data.DateEmission;
+    if (!facture.Sauvegarder())
+        return false;
+    facture.CalculerTotal(false);
+    if (!AddJournalEvenement(*avant, facture) || !unite.Valider()) {
+        unite.Annuler();
+        return false;
+    }
+    if (FichiersPDF().supprimer)
+        FichiersPDF().supprimer(*avant);
+    if (FichiersPDF().generer)
+        FichiersPDF().generer(facture);
+    return true;
+}
+
 std::unique_ptr<TFacture> NouvelleFacture(int typeFacture, TFacture *reference)
 {
     auto facture = std::make_unique<TFacture>();
     facture->Initialiser(typeFacture, reference);
-    if (!editeurDocuments().Editer(*facture, true, false))
+    OptionsEdition options;
+    options.creation = true;
+    options.derive = reference != nullptr;
+    if (!editeurDocuments().Editer(*facture, options))
         return nullptr;
     // A credit note made from a document is completed against it; a duplicate of a credit
     // note is a new draft like any duplicate.
@@ -89,7 +158,8 @@ bool CorrectionPermise(const TFacture &facture, bool modeAdmin)
     return modeAdmin || !facture.Data.VerrouCompta;
 }
 
-bool OuvrirFacture(std::unique_ptr<TFacture> &facture, bool modifSpeciale, bool modeAdmin)
+bool OuvrirFacture(std::unique_ptr<TFacture> &facture, bool modifSpeciale, bool modeAdmin,
+                   std::function<void(EditeurOuvert &)> precedent, std::function<void(EditeurOuvert &)> suivant)
 {
     if (!facture || (modifSpeciale && !CorrectionPermise(*facture, modeAdmin)))
         return false;
@@ -100,24 +170,13 @@ bool OuvrirFacture(std::unique_ptr<TFacture> &facture, bool modifSpeciale, bool 
             facture->RecupererEcheances();
     }
     auto copie = facture->Clone(true);
-    if (!editeurDocuments().Editer(*copie, copie->Data.Id == 0, modifSpeciale))
+    OptionsEdition options;
+    options.creation = copie->Data.Id == 0;
+    options.modifSpeciale = modifSpeciale;
+    options.precedent = std::move(precedent);
+    options.suivant = std::move(suivant);
+    if (!editeurDocuments().Editer(*copie, options))
         return false;
-    if (modifSpeciale) {
-        facture->CalculerTotal(false);
-        copie->CalculerTotal(false);
-        AddJournalEvenement(*facture, *copie);
-        if (FichiersPDF().supprimer)
-            FichiersPDF().supprimer(*facture);
-        // A deposit invoice is paid on the day it is issued: its instalment follows the date.
-        if (copie->Data.TypeFacture == TypeFactureAcompte && copie->Data.DateEmission != facture->Data.DateEmission
-            && !copie->EcheancesNormales.empty()) {
-            TEcheance &e = *copie->EcheancesNormales.front();
-            e.Data.DateReglement = copie->Data.DateEmission;
-            e.Sauvegarder();
-        }
-        if (FichiersPDF().generer)
-            FichiersPDF().generer(*copie);
-    }
     facture = std::move(copie);
     return true;
 }

@@ -282,6 +282,22 @@ std::unique_ptr<TFacture> TFacture::Clone(bool complet) const
     return c;
 }
 
+void TFacture::Prendre(TFacture &source)
+{
+    Data = source.Data;
+    LignesFactureCharges = source.LignesFactureCharges;
+    LignesFacture = std::move(source.LignesFacture);
+    LignesFactureASupprimer = std::move(source.LignesFactureASupprimer);
+    EcheancesCharges = source.EcheancesCharges;
+    EcheancesAcomptes = std::move(source.EcheancesAcomptes);
+    EcheancesInitiales = std::move(source.EcheancesInitiales);
+    EcheancesNormales = std::move(source.EcheancesNormales);
+    EcheanceErreur = std::move(source.EcheanceErreur);
+    EcheancesASupprimer = std::move(source.EcheancesASupprimer);
+    FactureAcomptes = std::move(source.FactureAcomptes);
+    FactureOrigine = std::move(source.FactureOrigine);
+}
+
 void TFacture::RecupererLignesFacture()
 {
     LignesFactureCharges = true;

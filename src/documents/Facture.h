@@ -194,6 +194,9 @@ public:
     arrayAssoc RecupererData() const;
     void LireLigne(const LigneSQL &ligne);
     std::unique_ptr<TFacture> Clone(bool complet) const;
+    // Takes every part of `source` (header, lines, instalments, pending deletions, deposit
+    // invoices, credited document), which is left empty: a document cannot be assigned.
+    void Prendre(TFacture &source);
 
     // Writes the header, the lines, the instalments and the pending deletions as one
     // unit; on failure nothing is written, the user is told, and false comes back.

@@ -742,11 +742,11 @@ private slots:
         class EditeurPrix : public EditeurDocuments
         {
         public:
-            bool Editer(TFacture &facture, bool creation, bool modifSpeciale) override
+            bool Editer(TFacture &facture, const OptionsEdition &options) override
             {
                 facture.LignesFacture.front()->Data.PrixUnitaire = Currency::fromDouble(200);
                 facture.LignesFacture.front()->CalculerMontants();
-                return EditeurDocuments::Editer(facture, creation, modifSpeciale);
+                return EditeurDocuments::Editer(facture, options);
             }
         };
         auto avant = installerEditeurDocuments(std::make_unique<EditeurPrix>());
@@ -771,10 +771,10 @@ private slots:
         class EditeurDate : public EditeurDocuments
         {
         public:
-            bool Editer(TFacture &facture, bool creation, bool modifSpeciale) override
+            bool Editer(TFacture &facture, const OptionsEdition &options) override
             {
                 facture.Data.DateEmission = TDateTime::fromDate(QDate(2026, 3, 2));
-                return EditeurDocuments::Editer(facture, creation, modifSpeciale);
+                return EditeurDocuments::Editer(facture, options);
             }
         };
         auto avant = installerEditeurDocuments(std::make_unique<EditeurDate>());

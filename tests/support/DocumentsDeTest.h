@@ -98,12 +98,12 @@ public:
     QList<int> typesOuverts;
     QList<Currency> montantsAcceptation;
 
-    bool Editer(TFacture &facture, bool creation, bool modifSpeciale) override
+    bool Editer(TFacture &facture, const OptionsEdition &options) override
     {
         typesOuverts << facture.Data.TypeFacture;
         if (remplir)
             remplir(facture);
-        return confirmer && EditeurDocuments::Editer(facture, creation, modifSpeciale);
+        return confirmer && EditeurDocuments::Editer(facture, options);
     }
     bool ConfirmerAcceptationDevis(Currency montant, bool &regler) override
     {

@@ -1,6 +1,7 @@
 // Documents: document add, show, list, delete, and the life of a document (validate, accept,
 // invoice-quote, credit-note, refuse, cancel, restore, duplicate).
 #include "app/cli/Cli.h"
+#include "app/cli/CommandesDocuments.h"
 #include "app/cli/CommandesEcheances.h"
 
 #include "company/Article.h"
@@ -477,11 +478,13 @@ int cmdDocument(const ContexteCli &ctx)
         "usage : quillet-cli document add DOSSIER --json FICHIER|- | show DOSSIER (--id N | NUMERO) | "
         "list DOSSIER [--type M --etat M --from D --to D] | delete DOSSIER (--id N | NUMERO) [--admin] | "
         "validate|accept|invoice-quote|credit-note|cancel|refuse|restore|duplicate DOSSIER (--id N | NUMERO) "
-        "[--yes|--no] [--regler-acompte]");
+        "[--yes|--no] [--regler-acompte] | adjust-total|edit-line|force-vat DOSSIER NUMERO OPTIONS");
     if (a.size() < 2)
         return ErreurUsage(usage);
     if (a[0] == QLatin1String("schedule"))
         return CommandeEcheancierDocument(ctx);
+    if (a[0] == QLatin1String("adjust-total") || a[0] == QLatin1String("edit-line") || a[0] == QLatin1String("force-vat"))
+        return CommandeLignesDocument(ctx);
     const QString action = a[0];
     const auto &actions = actionsDocument();
     if (!actions.contains(action))
@@ -540,6 +543,13 @@ const bool enregistre = [] {
                                         "document credit-note DOSSIER NUMERO       avoir sur une facture ou une facture d'acompte\n"
                                         "document refuse|cancel|restore DOSSIER NUMERO   refuse, annule ou restaure un devis\n"
                                         "document duplicate DOSSIER NUMERO         duplique un devis, une facture ou un avoir\n"
+                                        "document adjust-total DOSSIER NUMERO --ttc MONTANT   ajuste les prix d'un devis ou\n"
+                                        "        d'une facture pour que le total TTC soit MONTANT\n"
+                                        "document edit-line DOSSIER NUMERO --ligne N [--quantite Q] [--pu PU] [--remise R]\n"
+                                        "        [--tva TAUX] [--ttc M] [--prix-achat PA] [--marge M] [--marge-montant V]\n"
+                                        "        [--eco-taxe V]   la ligne N (à partir de 1) comme saisie dans la grille,\n"
+                                        "        les valeurs dans l'ordre des colonnes ; --ttc en saisie TTC\n"
+                                        "document force-vat DOSSIER NUMERO --tva TAUX   le taux sur toutes les lignes\n"
                                         "Les questions sont répondues par --yes ou --no ; sans réponse, la question est\n"
                                         "écrite sur la sortie d'erreur, rien n'est modifié et le code de sortie est 3."),
                          cmdDocument});
@@ -547,3 +557,8 @@ const bool enregistre = [] {
 }();
 
 } // namespace
+
+QJsonObject DocumentJson(TFacture &facture)
+{
+    return documentJson(facture);
+}

@@ -6,7 +6,7 @@
 #include "common/Messages.h"
 #include "common/ui/MessagesQt.h"
 #include "dashboard/graphique/DessinGraphiqueCA.h"
-#include "documents/ui/FicheAcceptationDevis.h"
+#include "documents/ui/FicheSaisieFacture.h"
 #include "storage/ErreurSQL.h"
 
 #include <QApplication>
@@ -43,7 +43,7 @@ bool ApplicationQuillet::notify(QObject *destinataire, QEvent *evenement)
     return false;
 }
 
-void InitialiserApplication(QApplication &app)
+void InitialiserApplication(QApplication &app, bool modeAdmin)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillet"));
@@ -57,7 +57,7 @@ void InitialiserApplication(QApplication &app)
         app.installTranslator(&traductionQt);
 
     installerMessages(std::make_unique<MessagesQt>());
-    installerEditeurDocuments(std::make_unique<EditeurDocumentsFenetres>());
+    installerEditeurDocuments(std::make_unique<EditeurDocumentsFenetres>(modeAdmin));
     InitialiserCoeur();
     InstallerDessinGraphiqueCA();
 }

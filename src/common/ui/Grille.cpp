@@ -367,9 +367,15 @@ void TGrille::cocherLignes(int colonne, const QList<int> &lignes)
 
 QList<int> TGrille::largeursActuelles() const
 {
+    // A hidden column measures 0: it keeps the width it had when it was last remembered.
+    const QList<int> memorisees = m_vue->horizontalHeader()->hiddenSectionCount() > 0 ? LireLargeursColonnes(m_section) : QList<int>();
     QList<int> l;
-    for (int c = 0; c < m_modele->nombreColonnes(); ++c)
-        l.append(m_vue->columnWidth(c));
+    for (int c = 0; c < m_modele->nombreColonnes(); ++c) {
+        if (!m_vue->isColumnHidden(c))
+            l.append(m_vue->columnWidth(c));
+        else
+            l.append(c < memorisees.size() && memorisees[c] > 0 ? memorisees[c] : m_largeursDessin.value(c));
+    }
     return l;
 }
 
@@ -378,7 +384,8 @@ void TGrille::poserLargeurs(const QList<int> &largeurs)
     m_largeursParProgramme = true;
     const int n = std::min(static_cast<int>(largeurs.size()), m_modele->nombreColonnes());
     for (int c = 0; c < n; ++c)
-        m_vue->setColumnWidth(c, largeurs[c]);
+        if (largeurs[c] > 0)
+            m_vue->setColumnWidth(c, largeurs[c]);
     m_largeursParProgramme = false;
 }
 

@@ -30,6 +30,8 @@ public:
     int colonneNoeud() const { return m_colonneNoeud; }
     // Width of the arrow and of the indent.
     static int retrait();
+    // A cell is being edited.
+    bool enEdition() const { return state() == QAbstractItemView::EditingState; }
 
 signals:
     void activee(const QModelIndex &index);

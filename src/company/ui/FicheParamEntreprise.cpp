@@ -1048,12 +1048,12 @@ bool TFicheParamEntreprise::ValidationSaisie()
     return true;
 }
 
-void TFicheParamEntreprise::RecupererInfos(bool sauvegarde)
+bool TFicheParamEntreprise::RecupererInfos(bool sauvegarde)
 {
-    OngletBanque->Recuperer(sauvegarde);
-    OngletTVA->Recuperer(sauvegarde);
-    OngletModeReglement->Recuperer(sauvegarde);
-    OngletPosteComptable->Recuperer(sauvegarde);
+    bool ok = OngletBanque->Recuperer(sauvegarde);
+    ok = OngletTVA->Recuperer(sauvegarde) && ok;
+    ok = OngletModeReglement->Recuperer(sauvegarde) && ok;
+    ok = OngletPosteComptable->Recuperer(sauvegarde) && ok;
 
     RDataParamEntreprise &d = m_entreprise.Data;
     d.FormeJuridique = FormeJuridique->currentText();
@@ -1149,14 +1149,21 @@ void TFicheParamEntreprise::RecupererInfos(bool sauvegarde)
     compteur(NumClient, d.DernierNumClient);
     compteur(NumArticle, d.DernierNumArticle);
 
-    if (sauvegarde)
-        m_entreprise.Sauvegarder();
+    if (sauvegarde && !m_entreprise.Sauvegarder())
+        ok = false;
+    if (!ok) {
+        MessageErreur(QStringLiteral("Les paramètres n'ont pas tous pu être enregistrés (voir Debug.txt) : "
+                                     "vérifiez le dossier puis validez à nouveau."),
+                      QStringLiteral("Enregistrement"));
+        return false;
+    }
     if (m_cible)
         *m_cible = m_entreprise;
     m_modifie = false;
 
     if (!m_creation && DataMod().EstConnecte() && rappelHistorique())
         rappelHistorique()(DataMod().FileName, d.RaisonSociale);
+    return true;
 }
 
 void TFicheParamEntreprise::valider()
@@ -1164,8 +1171,8 @@ void TFicheParamEntreprise::valider()
     TerminerSaisie();
     if (!ValidationSaisie())
         return;
-    RecupererInfos(!m_creation);
-    accept();
+    if (RecupererInfos(!m_creation))
+        accept();
 }
 
 void TFicheParamEntreprise::reject()
@@ -1180,8 +1187,8 @@ void TFicheParamEntreprise::reject()
                      true, true)) {
     case mrOui:
         // Kept as if validated, without the checks of "Valider".
-        RecupererInfos(!m_creation);
-        accept();
+        if (RecupererInfos(!m_creation))
+            accept();
         break;
     case mrNon:
         QDialog::reject();

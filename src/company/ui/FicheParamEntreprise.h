@@ -54,7 +54,8 @@ public:
     // Takes the entries back into the record given to Afficher: the four lists, the
     // fields, the numbering (the next numbers typed become the last ones), then the
     // record is saved when asked.
-    void RecupererInfos(bool sauvegarde);
+    // False when something could not be saved: the user has been told, the window stays.
+    bool RecupererInfos(bool sauvegarde);
     // The record as edited so far (the copy).
     const TEntreprise &EntrepriseSaisie() const { return m_entreprise; }
 

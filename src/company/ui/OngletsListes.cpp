@@ -244,9 +244,10 @@ void TOngletListe::celluleChangee(int ligne, int colonne)
 }
 
 template<class T>
-void TOngletListe::reprendre(EntreesOnglet<T> &entrees, std::vector<std::unique_ptr<T>> &liste, bool sauvegarde,
+bool TOngletListe::reprendre(EntreesOnglet<T> &entrees, std::vector<std::unique_ptr<T>> &liste, bool sauvegarde,
                              const std::function<void(int, T &)> &lire, void (*charger)())
 {
+    bool ok = true;
     if (!m_creation) {
         for (size_t i = 0; i < entrees.taille(); ++i) {
             T &e = entrees[static_cast<int>(i)];
@@ -255,7 +256,8 @@ void TOngletListe::reprendre(EntreesOnglet<T> &entrees, std::vector<std::unique_
             try {
                 e.Supprimer();
             } catch (const ErreurSQL &) {
-                continue; // already shown by the data module
+                ok = false; // already shown by the data module
+                continue;
             }
             e.Data.Id = 0;
         }
@@ -271,7 +273,7 @@ void TOngletListe::reprendre(EntreesOnglet<T> &entrees, std::vector<std::unique_
         if constexpr (requires { e.Data.Ordre; })
             e.Data.Ordre = ++ordre; // the order shown
         if (sauvegarde)
-            e.Sauvegarder();
+            ok = e.Sauvegarder() && ok;
         else
             liste.push_back(e.Clone());
         ecrireLigne(ligne);
@@ -279,7 +281,8 @@ void TOngletListe::reprendre(EntreesOnglet<T> &entrees, std::vector<std::unique_
     // A new dossier's lists stay as taken back: the creation saves them.
     if (!m_creation && DataMod().EstConnecte() && DataMod().VersionBase > 0)
         charger();
-    DefinirModifie(false);
+    DefinirModifie(!ok);
+    return ok;
 }
 
 // --- ordered lists -----------------------------------------------------------
@@ -423,9 +426,9 @@ void TOngletTVA::Afficher(bool creation)
     DefinirModifie(false);
 }
 
-void TOngletTVA::Recuperer(bool sauvegarde)
+bool TOngletTVA::Recuperer(bool sauvegarde)
 {
-    reprendre<TTVA>(m_entrees, ListeTVA(), sauvegarde, [this](int ligne, TTVA &t) { lireLigne(ligne, t); },
+    return reprendre<TTVA>(m_entrees, ListeTVA(), sauvegarde, [this](int ligne, TTVA &t) { lireLigne(ligne, t); },
                     &ChargerListeTVA);
 }
 
@@ -564,9 +567,9 @@ void TOngletModeReglement::Afficher(bool creation)
     DefinirModifie(false);
 }
 
-void TOngletModeReglement::Recuperer(bool sauvegarde)
+bool TOngletModeReglement::Recuperer(bool sauvegarde)
 {
-    reprendre<TModeReglement>(m_entrees, ListeModeReglement(), sauvegarde,
+    return reprendre<TModeReglement>(m_entrees, ListeModeReglement(), sauvegarde,
                               [this](int ligne, TModeReglement &m) { lireLigne(ligne, m); }, &ChargerListeModeReglement);
 }
 
@@ -673,9 +676,9 @@ void TOngletPosteComptable::Afficher(bool creation)
     DefinirModifie(false);
 }
 
-void TOngletPosteComptable::Recuperer(bool sauvegarde)
+bool TOngletPosteComptable::Recuperer(bool sauvegarde)
 {
-    reprendre<TPosteComptable>(m_entrees, ListePosteComptable(), sauvegarde,
+    return reprendre<TPosteComptable>(m_entrees, ListePosteComptable(), sauvegarde,
                                [this](int ligne, TPosteComptable &p) { lireLigne(ligne, p); }, &ChargerListePosteComptable);
 }
 
@@ -769,9 +772,9 @@ void TOngletBanque::Afficher(bool creation)
     DefinirModifie(false);
 }
 
-void TOngletBanque::Recuperer(bool sauvegarde)
+bool TOngletBanque::Recuperer(bool sauvegarde)
 {
-    reprendre<TBanque>(
+    return reprendre<TBanque>(
         m_entrees, ListeBanque(), sauvegarde,
         [this](int ligne, TBanque &b) { b.Data.Defaut = caseCochee(ligne, ColDefaut); }, &ChargerListeBanque);
 }

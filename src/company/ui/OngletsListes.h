@@ -67,7 +67,8 @@ public:
     // Taking back: outside creation the deleted entries leave the dossier; the
     // in-memory list is rebuilt from the rows (saving each entry when asked) and,
     // outside creation with a dossier open, read again from the dossier.
-    virtual void Recuperer(bool sauvegarde) = 0;
+    // False when a row could not be saved or deleted (the reason is in Debug.txt).
+    virtual bool Recuperer(bool sauvegarde) = 0;
 
 signals:
     // Something was edited (the change flag was set).
@@ -92,7 +93,7 @@ protected:
 
     // The taking back shared by the four lists; lire fills an entry from its row.
     template<class T>
-    void reprendre(EntreesOnglet<T> &entrees, std::vector<std::unique_ptr<T>> &liste, bool sauvegarde,
+    bool reprendre(EntreesOnglet<T> &entrees, std::vector<std::unique_ptr<T>> &liste, bool sauvegarde,
                    const std::function<void(int, T &)> &lire, void (*charger)());
 
     // Fills a row's cells from its entry.
@@ -164,7 +165,7 @@ public:
 
     void Afficher(bool creation) override;
     // RecupererListeTVA.
-    void Recuperer(bool sauvegarde) override;
+    bool Recuperer(bool sauvegarde) override;
 
     // "Ventilation des comptes comptables articles en fonction de la TVA": shows the
     // "Suff. Article" column; the window stores it back into the company record.
@@ -200,7 +201,7 @@ public:
 
     void Afficher(bool creation) override;
     // RecupererListeModeReglement.
-    void Recuperer(bool sauvegarde) override;
+    bool Recuperer(bool sauvegarde) override;
 
     // The texts of the "Remise" list.
     static QStringList TextesRemise();
@@ -237,7 +238,7 @@ public:
 
     void Afficher(bool creation) override;
     // RecupererListePosteComptable.
-    void Recuperer(bool sauvegarde) override;
+    bool Recuperer(bool sauvegarde) override;
 
 protected:
     void ecrireLigne(int ligne) override;
@@ -271,7 +272,7 @@ public:
 
     void Afficher(bool creation) override;
     // RecupererListeBanque.
-    void Recuperer(bool sauvegarde) override;
+    bool Recuperer(bool sauvegarde) override;
 
     // "Ajouter": the bank account window on a new account; a row when confirmed.
     void Ajouter();

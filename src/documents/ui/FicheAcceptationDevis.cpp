@@ -48,12 +48,3 @@ bool TFicheAcceptationDevis::ReglerAcompte() const
 {
     return Regler->isChecked();
 }
-
-bool EditeurDocumentsFenetres::ConfirmerAcceptationDevis(Currency montant, bool &reglerAcompte)
-{
-    TFicheAcceptationDevis fiche(montant, QApplication::activeWindow());
-    if (fiche.exec() != QDialog::Accepted)
-        return false;
-    reglerAcompte = fiche.ReglerAcompte();
-    return true;
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/Currency.h"
-#include "documents/EditeurDocuments.h"
 
 #include <QDialog>
 
@@ -26,12 +25,4 @@ public:
     QCheckBox *Regler = nullptr;
     QPushButton *BoutonValider = nullptr;
     QPushButton *BoutonAnnuler = nullptr;
-};
-
-// The dialogs of the document flows as the desktop shows them. The editor itself is
-// still the default one (it saves the prepared document).
-class EditeurDocumentsFenetres : public EditeurDocuments
-{
-public:
-    bool ConfirmerAcceptationDevis(Currency montant, bool &reglerAcompte) override;
 };

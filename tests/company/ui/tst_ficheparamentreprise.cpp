@@ -666,6 +666,43 @@ private slots:
         m.verifierConsommes();
     }
 
+    // A save the dossier refuses (the company record or a row of a list) is told, the
+    // window stays open with what was typed, and "Valider" saves it once the dossier takes it.
+    void enregistrementRefuse_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("entreprise") << "ENTREPRISE2";
+        QTest::newRow("taux de TVA") << "TVA";
+    }
+
+    void enregistrementRefuse()
+    {
+        QFETCH(QString, table);
+        MessagesDeTest m;
+        DossierCompletDeTest &d = dossier();
+        QVERIFY(d.valide());
+        DataMod().ExecuterDirect(QStringLiteral("CREATE TRIGGER refus BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'disque plein'); END;")
+                                     .arg(table));
+        TFicheParamEntreprise f;
+        f.Afficher(Entreprise(), false);
+        montrerActive(&f);
+        QTest::keyClicks(f.Ville, QStringLiteral("Nantes"));
+        m->attendre(mrOk, QStringLiteral("Les paramètres n'ont pas tous pu être enregistrés (voir Debug.txt) : "
+                                         "vérifiez le dossier puis validez à nouveau."));
+        QTest::mouseClick(f.BoutonValider, Qt::LeftButton);
+        m.verifierConsommes();
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.Ville->text(), QStringLiteral("Nantes"));
+        QVERIFY(f.Modifie());
+        DataMod().ExecuterDirect("DROP TRIGGER refus;");
+        QTest::mouseClick(f.BoutonValider, Qt::LeftButton);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(relue().Ville, QStringLiteral("Nantes"));
+        // Leave the dossier as the other tests expect it.
+        Entreprise().Data.Ville.clear();
+        QVERIFY(Entreprise().Sauvegarder());
+    }
+
     // Rates and the capital: the comma or the keypad's point; anything else is told,
     // and the box shows again what it held.
     void nombresSaisis_data()

@@ -4,6 +4,7 @@
 #include "documents/EditeurDocuments.h"
 #include "documents/Facture.h"
 #include "documents/ui/FicheAcceptationDevis.h"
+#include "documents/ui/FicheSaisieFacture.h"
 
 #include <QApplication>
 #include <QCheckBox>
