@@ -106,13 +106,16 @@ void DessinerGraphiqueCA(QPainter &peintre, const QRect &cible, const QSize &tai
     legende->setBorderColor(Qt::transparent);
     legende->setAlignment(Qt::AlignTop);
     legende->detachFromChart();
-    const QSizeF tailleLegende = legende->effectiveSizeHint(Qt::PreferredSize);
-    legende->setGeometry(QRectF(taille.width() - tailleLegende.width() - 4, 2, tailleLegende.width(), tailleLegende.height()));
-    graphique->setMargins(QMargins(4, qRound(tailleLegende.height()) + 2, 4, 2));
 
     QGraphicsScene scene;
     scene.addItem(graphique); // the scene owns the chart
     graphique->setGeometry(QRectF(QPointF(0, 0), QSizeF(taille)));
+    // A detached legend lays its markers out one under the other: the two series
+    // stacked at the top right, above the plot.
+    const QSizeF ligne = legende->effectiveSizeHint(Qt::PreferredSize);
+    const QSizeF tailleLegende(ligne.width(), 1.5 * ligne.height() + 2);
+    legende->setGeometry(QRectF(taille.width() - tailleLegende.width() - 4, 0, tailleLegende.width(), tailleLegende.height()));
+    graphique->setMargins(QMargins(4, qRound(tailleLegende.height()), 4, 2));
     graphique->layout()->activate();
     legende->update();
     peintre.save();

@@ -5,6 +5,8 @@
 #include "app/Session.h"
 #include "app/ui/Application.h"
 #include "app/ui/FicheApp.h"
+#include "app/ui/EcranSaisie.h"
+#include "dashboard/ui/FicheTableauDeBord.h"
 #include "app/ui/FicheDetailMotDePasse.h"
 #include "common/Chemins.h"
 #include "common/Horloge.h"
@@ -482,7 +484,9 @@ private slots:
         QCOMPARE(f.AideContexte(), 1240);
         f.ChangerOnglet(TFicheApp::OngletTableauDeBord);
         QCOMPARE(f.ClasseurSaisie->currentIndex(), int(TFicheApp::OngletTableauDeBord));
-        QCOMPARE(provisoire(f, TFicheApp::OngletTableauDeBord)->NombreAffichages, 0);
+        auto *tableau = qobject_cast<TFicheTableauDeBord *>(f.Ecran(TFicheApp::OngletTableauDeBord)->Panneau());
+        QVERIFY(tableau);
+        QVERIFY(tableau->Rapport().isEmpty());
 
         // Opening again while the screens exist re-initialises them.
         EcranSaisie *devis = f.Ecran(TFicheApp::OngletDevis);
