@@ -402,7 +402,7 @@ private slots:
         QCOMPARE(items(f.MenuDonnees), (QStringList{"&Clients...", "&Articles...", "&Informations de l'entreprise..."}));
         QCOMPARE(items(f.MenuEdition), (QStringList{"Editions groupées", "Ouvrir le répertoire des éditions",
                                                     "&Modèles...", "Mentions obligatoires...",
-                                                    "Journal d'évènements..."}));
+                                                    "Gestion des relances...", "Journal d'évènements..."}));
         QCOMPARE(items(f.MenuExport), QStringList{"&Générer l'écriture comptable..."});
         QCOMPARE(items(f.MenuOutils), (QStringList{"&Options", "Mot de passe"}));
         QCOMPARE(items(f.MenuAide), (QStringList{"Aide...", "Espace Utilisateurs...", "&Mise à jour", "Envoyer un email",
