@@ -394,6 +394,12 @@ private slots:
         TClient aucun;
         s = CalculerStatistiquesClient(aucun);
         QVERIFY(s.CAFacture.isZero() && s.RestantDu.isZero() && s.DelaiReglementMoyen.isZero());
+
+        // The report's proposed name, cleaned of what a file name cannot hold.
+        QCOMPARE(NomFichierTableauDeBord(), QString("TableauDeBord-14122025.pdf"));
+        DataMod().IdFiltreClient = client(QStringLiteral("C3"), QStringLiteral("Atelier/Nord: Sud"));
+        QCOMPARE(NomFichierTableauDeBord(), QString("TDB-Atelier-Nord- Sud-14122025.pdf"));
+        DataMod().IdFiltreClient = 0;
     }
 
     // The report through the command line (its chart needs a widgets application): one
@@ -431,6 +437,13 @@ private slots:
                                     "Echéances les plus anciennes", "Evolution du chiffre d'affaires (K€)", "CA facturé", "CA devisé",
                                     "Nov-25", "Menuiserie Test - Exercice du 01/01/2025 au 31/12/2025"})
             QVERIFY2(texte.contains(QString::fromUtf8(attendu)), attendu);
+
+        // The client window's figures, from outside.
+        const QJsonObject stats = LancerCli({"--json", "--today", "2025-12-14", "client", "stats", dossier.chemin(), "C1"}).json();
+        QCOMPARE(stats["CA"].toDouble(), 1000.0);
+        QCOMPARE(stats["RestantDu"].toDouble(), 1320.0);
+        QCOMPARE(stats["Retard"].toDouble(), 1320.0);
+        QCOMPARE(stats["DelaiReglementMoyen"].toDouble(), 0.0);
 
         // A folder gets the proposed name; with a client, "TDB-" and its cleaned name.
         QVERIFY(LancerCli({"--today", "2025-12-14", "tableau-de-bord", dossier.chemin(), "--pdf", dossier.dossier()}).code == 0);
