@@ -1,11 +1,13 @@
 // Measures the program on a large dossier, each figure beside a reference: the same
 // rows read or written through the SQLite C library into plain structures, which is
 // as fast as the file allows. Run by bench/run; see docs/PERFORMANCE.md.
+#include "accounting/ExportComptable.h"
 #include "app/Initialisation.h"
 #include "app/Session.h"
 #include "common/Chemins.h"
 #include "common/Horloge.h"
 #include "common/MessagesScriptes.h"
+#include "common/Nombres.h"
 #include "company/Article.h"
 #include "company/Client.h"
 #include "company/Entreprise.h"
@@ -13,10 +15,14 @@
 #include "company/Numerotation.h"
 #include "dashboard/Indicateurs.h"
 #include "documents/Facture.h"
+#include "printing/FacturePDF.h"
+#include "printing/Modele.h"
 #include "storage/DataMod.h"
 #include "storage/Transaction.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -455,6 +461,8 @@ private:
     void totaux(const QString &chemin, const QString &titre, bool index = true);
     void enregistrement();
     void tableauDeBord();
+    void rendu();
+    void exportCompta();
 
     Options m_o;
     size_t m_documents = 0;
@@ -673,6 +681,93 @@ void Banc::enregistrement()
           mediane(chacune) / mediane(brut));
 }
 
+// The reference of a rendering: the same texts (header, every line's cells, totals) drawn
+// one under the other with plain QPainter calls into a PDF file.
+void dessinerTextesBruts(const TFacture &f, const QString &fichier)
+{
+    QPdfWriter pdf(fichier);
+    pdf.setResolution(96);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    QPainter p(&pdf);
+    p.setFont(QFont(QStringLiteral("Calibri"), 9));
+    int y = 40;
+    const auto texte = [&](const QString &t, int x) { p.drawText(QPoint(x, y), t); };
+    const auto ligneSuivante = [&] {
+        y += 16;
+        if (y > 1050) {
+            pdf.newPage();
+            y = 40;
+        }
+    };
+    const RDataFacture &d = f.Data;
+    for (const QString &t : QStringList{d.Numero, DateTexte(d.DateEmission), d.Nom, d.Adresse1, d.CodePostal + QStringLiteral(" ") + d.Ville}) {
+        texte(t, 40);
+        ligneSuivante();
+    }
+    for (const auto &l : f.LignesFacture) {
+        texte(l->Data.Libelle, 40);
+        texte(QString::number(l->Data.Quantite), 420);
+        texte(l->Data.Unite, 470);
+        texte(MontantTexte(l->Data.PrixUnitaire), 530);
+        texte(MontantTexte(l->Data.PrixHT), 620);
+        texte(NombreTexte(l->Data.TauxTVA, QStringLiteral(" %")), 700);
+        ligneSuivante();
+    }
+    for (const Currency m : {d.TotalHT, d.TotalTVA, d.TotalTTC}) {
+        texte(MontantTexte(m), 620);
+        ligneSuivante();
+    }
+}
+
+void Banc::rendu()
+{
+    ouvrirSimple(m_o.dossier);
+    ChargerListeTVA();
+    ChargerListeModeReglement();
+    ChargerListeBanque();
+    ArrayFacture factures;
+    {
+        QSqlQuery q = DataMod().OuvrirRequete(ClauseSQL("select Id from FACTURE where TypeFacture = 2 order by Id desc limit 1000"));
+        while (q.next())
+            if (auto f = RecupererFacture(q.value(0).toLongLong())) {
+                f->ChargerComplet();
+                factures.push_back(std::move(f));
+            }
+    }
+    const auto modele = RecupererModeleParDefaut(2);
+    const QString dossier = QDir(m_o.travail).filePath(QStringLiteral("pdf"));
+    QDir().mkpath(dossier);
+    std::vector<double> p, r;
+    size_t faits = 0;
+    for (int i = 0; i < std::max(1, m_o.repetitions / 2); ++i) {
+        faits = 0;
+        const auto t0 = Chrono::now();
+        for (auto &f : factures) {
+            if (!GenererPDF(*f, modele.get(), QDir(dossier).filePath(QStringLiteral("%1.pdf").arg(faits)), 0).reussi)
+                echec(QStringLiteral("le document %1 n'a pas été rendu").arg(f->Data.Numero));
+            ++faits;
+            if (secondesDepuis(t0) > m_o.plafond)
+                break;
+        }
+        p.push_back(static_cast<double>(faits) / secondesDepuis(t0));
+        size_t bruts = 0;
+        const auto t1 = Chrono::now();
+        for (auto &f : factures) {
+            dessinerTextesBruts(*f, QDir(dossier).filePath(QStringLiteral("brut-%1.pdf").arg(bruts)));
+            if (++bruts == faits)
+                break;
+        }
+        r.push_back(static_cast<double>(bruts) / secondesDepuis(t1));
+    }
+    DataMod().Deconnecter();
+    QDir(dossier).removeRecursively();
+    // Documents per second: the ratio is the reference's rate over the program's.
+    ligne(QStringLiteral("rendu PDF de factures (documents par seconde)"), QString::number(mediane(p), 'f', 1),
+          QString::number(mediane(r), 'f', 1), mediane(r) / mediane(p),
+          faits < factures.size() ? QStringLiteral("(%1 factures sur %2 dans le temps imparti)").arg(faits).arg(factures.size())
+                                  : QStringLiteral("(%1 factures)").arg(factures.size()));
+}
+
 void Banc::executer()
 {
     QDir().mkpath(m_o.travail);
@@ -721,13 +816,102 @@ void Banc::executer()
     QFile::remove(sansIndex);
     tableauDeBord();
     enregistrement();
+    rendu();
+    exportCompta();
+}
+
+// A year of sales and settlements exported through the tab driver (built, merged, written
+// and locked); the reference reads the same rows with the SQLite C library and writes one
+// line per document line, client, VAT and settlement entry.
+void Banc::exportCompta()
+{
+    const QString annee = QStringLiteral("2025");
+    StructDriverExport driver;
+    driver.Titre = QStringLiteral("Tabulations");
+    driver.Separateur = QLatin1Char('\t');
+    driver.SeparateurDecimal = QLatin1Char(',');
+    driver.FormatDate = QStringLiteral("ddmmyy");
+    driver.NbColonnes = 7;
+    driver.OrdreColonnes = {QStringLiteral("Journal"), QStringLiteral("Date"), QStringLiteral("NoCompteComplet"),
+                            QStringLiteral("Libelle"), QStringLiteral("Sens"), QStringLiteral("Montant"), QStringLiteral("Piece")};
+    driver.LongueurColonnes = QList<int>(7, 0);
+    const QString sortie = QDir(m_o.travail).filePath(QStringLiteral("export"));
+    QDir().mkpath(sortie);
+    std::vector<double> p, r;
+    int pieces = 0;
+    for (int i = 0; i < std::max(1, m_o.repetitions / 2); ++i) {
+        const QString chemin = copie(QStringLiteral("export.qzm"));
+        ouvrirSimple(chemin);
+        ChargerListeTVA();
+        ChargerListeModeReglement();
+        ChargerListePosteComptable();
+        OptionsExportComptable o;
+        o.debut = TDateTime::fromDate(QDate(2025, 1, 1));
+        o.fin = TDateTime::fromDate(QDate(2025, 12, 31));
+        o.tous = true;
+        ResultatExport res;
+        p.push_back(chronometrer([&] {
+            if (!EcrireExportComptable(o, driver, sortie, false, res))
+                echec(QStringLiteral("export refusé : ") + res.message);
+        }));
+        pieces = res.documents + res.echeances;
+        DataMod().Deconnecter();
+    }
+    for (int i = 0; i < m_o.repetitions; ++i) {
+        Base b(m_o.dossier);
+        r.push_back(chronometrer([&] {
+            std::string tout;
+            auto ajouter = [&tout](const std::string &journal, const std::string &date, const std::string &compte,
+                                   const std::string &libelle, bool debit, double montant, const std::string &piece) {
+                char m[32];
+                std::snprintf(m, sizeof m, "%.2f", montant < 0 ? -montant : montant);
+                for (char *c = m; *c; ++c)
+                    if (*c == '.')
+                        *c = ',';
+                tout += journal + '\t' + date.substr(8, 2) + date.substr(5, 2) + date.substr(2, 2) + '\t' + compte + '\t' + libelle
+                        + '\t' + ((debit != (montant < 0)) ? "D" : "C") + '\t' + m + '\t' + piece + "\r\n";
+            };
+            sqlite3_stmt *s = b.preparer(QStringLiteral(
+                "select f.Numero, f.DateEmission, f.Nom, f.TotalHT + f.TotalTVA, f.TotalTVA, l.Libelle, l.PrixHT, l.CodeArticle "
+                "from FACTURE f join LIGNE_FACTURE l on l.REF_Facture = f.Id where f.TypeFacture in (2, 4, 8, 16) "
+                "and f.Etat in (2, 4, 8) and f.DateEmission between '%1-01-01' and '%1-12-31' and l.TypeLigne in (0, 1) "
+                "order by f.DateEmission, f.Numero, l.Ordre").arg(annee));
+            std::string precedente;
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const std::string numero = texte(s, 0), date = texte(s, 1);
+                if (numero != precedente) {
+                    ajouter("VE", date, "411000", texte(s, 2), true, sqlite3_column_double(s, 3), numero);
+                    ajouter("VE", date, "445711", "TVA", false, sqlite3_column_double(s, 4), numero);
+                    precedente = numero;
+                }
+                ajouter("VE", date, "706000", texte(s, 7) + " - " + texte(s, 5), false, sqlite3_column_double(s, 6), numero);
+            }
+            sqlite3_finalize(s);
+            s = b.preparer(QStringLiteral("select NumeroFacture, DateReglement, ClientNom, Montant from ECHEANCE where "
+                                          "TypeEcheance in (2, 4, 8, 16) and EcheanceReglee = 'true' and DateReglement "
+                                          "between '%1-01-01' and '%1-12-31' order by DateReglement").arg(annee));
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                ajouter("BQ", texte(s, 1), "411000", texte(s, 2), false, sqlite3_column_double(s, 3), texte(s, 0));
+                ajouter("BQ", texte(s, 1), "512000", texte(s, 2), true, sqlite3_column_double(s, 3), texte(s, 0));
+            }
+            sqlite3_finalize(s);
+            QFile f(QDir(sortie).filePath(QStringLiteral("reference.txt")));
+            if (!f.open(QIODevice::WriteOnly) || f.write(tout.data(), static_cast<qint64>(tout.size())) != static_cast<qint64>(tout.size()))
+                echec(QStringLiteral("écriture de la référence impossible"));
+        }));
+    }
+    ligne(QStringLiteral("export comptable d'une année (%1 pièces)").arg(pieces), duree(mediane(p)), duree(mediane(r)),
+          mediane(p) / mediane(r));
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Rendering needs fonts: the graphical application, off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillet"));
     InitialiserCoeur();

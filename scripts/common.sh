@@ -9,7 +9,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6sql6-sqlite qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-pdf-dev
   qt6-translations-l10n libgl-dev
-  libssl-dev libsqlite3-dev sqlite3 poppler-utils qpdf xvfb xauth fonts-crosextra-carlito
+  libssl-dev libsqlite3-dev sqlite3 poppler-utils qpdf libqpdf-dev xvfb xauth fonts-crosextra-carlito
 )
 
 install_missing() {

@@ -261,6 +261,8 @@ bool TSaisieLignes::ModifierCellule(int ligne, int colonne, const QString &texte
     }
     case ColUnite: {
         d.Unite = texte;
+        // Loaded first: a list that a typed unit had started would never read the catalogue's.
+        DataMod().RecupererListeUnite();
         QStringList &unites = DataMod().UnitesArticle;
         if (!texte.isEmpty() && !unites.contains(texte))
             unites << texte;
@@ -740,15 +742,43 @@ bool TSaisieLignes::ModifierFacture(Currency montant, QString *raison)
         n += X(f.CalculerAcompte());
 
     const RDataLigneFacture &d = dl.Data;
+    // What one unit of the last line's price weighs in the total including VAT.
+    const long double poids = (1 + static_cast<long double>(d.TauxTVA) / 100) * d.Quantite * (1 - static_cast<long double>(d.Remise) / 100);
     if (d.Quantite != 0 && d.TauxTVA != -100)
-        dl.Data.PrixUnitaire = C((n - X(s)) / (1 + static_cast<long double>(d.TauxTVA) / 100) / d.Quantite
-                                 / (1 - static_cast<long double>(d.Remise) / 100));
+        dl.Data.PrixUnitaire = C((n - X(s)) / poids);
     dl.CalculerMontants();
     dl.Data.Modifie = true;
     for (int i = 0; i < NombreLignes(); ++i)
         if (LigneFacture(i)->isCategorie())
             CalculerTotalCategorie(i);
     f.CalculerTotal(false);
+
+    // The VAT is rounded rate by rate and the amounts to the cent, which the lines' sum
+    // does not see: a few cents may stay between the total and the amount asked. The last
+    // line's price takes them, keeping the price that comes closest.
+    const Currency cible = montant + (f.Data.TypeFacture != TypeDevis && f.AcomptesReglees() ? f.CalculerAcompte() : Currency());
+    if (poids != 0) {
+        Currency meilleurPU = dl.Data.PrixUnitaire;
+        Currency meilleurEcart = f.Data.TotalTTC - cible;
+        for (int essai = 0; essai < 4 && !meilleurEcart.isZero(); ++essai) {
+            dl.Data.PrixUnitaire = C(X(dl.Data.PrixUnitaire) - X(f.Data.TotalTTC - cible) / poids);
+            dl.CalculerMontants();
+            f.CalculerTotal(false);
+            const Currency ecart = f.Data.TotalTTC - cible;
+            if (std::abs(ecart.raw()) < std::abs(meilleurEcart.raw())) {
+                meilleurEcart = ecart;
+                meilleurPU = dl.Data.PrixUnitaire;
+            }
+        }
+        if (dl.Data.PrixUnitaire != meilleurPU) {
+            dl.Data.PrixUnitaire = meilleurPU;
+            dl.CalculerMontants();
+            f.CalculerTotal(false);
+        }
+        for (int i = 0; i < NombreLignes(); ++i)
+            if (LigneFacture(i)->isCategorie())
+                CalculerTotalCategorie(i);
+    }
     return true;
 }
 

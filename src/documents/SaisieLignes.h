@@ -135,9 +135,9 @@ public:
     void BasculerSaisieTTC() { SaisirEnTTC = !SaisirEnTTC; }
 
     // "Ajuster le total": the prices are scaled so that the document's total including
-    // VAT becomes `montant`, the last article line taking the remainder. False, with the
-    // reason and nothing changed, when the total is 0, there is no article line, or the
-    // last article line has a discount of 100 %.
+    // VAT becomes `montant` to the cent where a price can give it, the last article line
+    // taking the remainder. False, with the reason and nothing changed, when the total is
+    // 0, there is no article line, or the last article line has a discount of 100 %.
     bool ModifierFacture(Currency montant, QString *raison = nullptr);
 
     // The line's rate becomes `tva`: a TTC-forced line, or any line in "Saisir en TTC",

@@ -319,8 +319,11 @@ private slots:
         QVERIFY(s.ModifierCellule(0, ColCode, QStringLiteral("Portes")));
         QCOMPARE(f->LignesFacture[0]->Data.Libelle, QStringLiteral("Portes"));
 
+        // A typed unit joins the list, read first when nothing has read it yet.
+        DataMod().UnitesArticle.clear();
         QVERIFY(s.ModifierCellule(1, ColUnite, QStringLiteral("Vantail")));
         QVERIFY(DataMod().UnitesArticle.contains(QStringLiteral("Vantail")));
+        QVERIFY(DataMod().RecupererListeUnite().contains(QStringLiteral("Pièce")));
     }
 
     // Where new lines go, and what they take from the client.
@@ -568,14 +571,13 @@ private slots:
         QTest::addColumn<QString>("cible");
         QTest::addColumn<bool>("accepte");
         QTest::addColumn<QString>("premierPU");
-        QTest::addColumn<int>("ecart"); // cents the VAT rounded by rate may leave
 
-        QTest::newRow("deux lignes") << "1×300@20 2×150@20" << "0" << "0" << "1200" << true << "500" << 0;
-        QTest::newRow("taux mêlés") << "3×33.33@5.5 1×100@20" << "0" << "0" << "250" << true << "36.9529" << 0;
-        QTest::newRow("commentaire en dernier") << "1×300@20 2×150@20 c" << "0" << "0" << "1200" << true << "500" << 0;
-        QTest::newRow("remise et port") << "2×100@20 1×49.99@20 3×10@5.5" << "10" << "15" << "500" << true << "148.021" << 1;
-        QTest::newRow("total nul") << "1×0@20" << "0" << "0" << "100" << false << "0" << 0;
-        QTest::newRow("dernière ligne remisée à 100 %") << "1×300@20 2×150@20R" << "0" << "0" << "1200" << false << "300" << 0;
+        QTest::newRow("deux lignes") << "1×300@20 2×150@20" << "0" << "0" << "1200" << true << "500";
+        QTest::newRow("taux mêlés") << "3×33.33@5.5 1×100@20" << "0" << "0" << "250" << true << "36.9529";
+        QTest::newRow("commentaire en dernier") << "1×300@20 2×150@20 c" << "0" << "0" << "1200" << true << "500";
+        QTest::newRow("remise et port") << "2×100@20 1×49.99@20 3×10@5.5" << "10" << "15" << "500" << true << "148.021";
+        QTest::newRow("total nul") << "1×0@20" << "0" << "0" << "100" << false << "0";
+        QTest::newRow("dernière ligne remisée à 100 %") << "1×300@20 2×150@20R" << "0" << "0" << "1200" << false << "300";
     }
     void ajusterTotal()
     {
@@ -585,7 +587,6 @@ private slots:
         QFETCH(QString, cible);
         QFETCH(bool, accepte);
         QFETCH(QString, premierPU);
-        QFETCH(int, ecart);
         auto f = document();
         for (const QString &mot : description.split(QLatin1Char(' '))) {
             if (mot == QLatin1String("c")) {
@@ -609,7 +610,8 @@ private slots:
         QCOMPARE(f->LignesFacture.front()->Data.PrixUnitaire, M(premierPU));
         f->CalculerTotal(false);
         const Currency attendu = accepte ? M(cible) : avant;
-        QVERIFY2(std::abs((f->Data.TotalTTC - attendu).raw()) <= ecart * 100, qPrintable(MontantTexte(f->Data.TotalTTC)));
+        // Exactly: the cents the VAT rounded rate by rate leaves go to the last line too.
+        QCOMPARE(MontantTexte(f->Data.TotalTTC), MontantTexte(attendu));
         QCOMPARE(raison.isEmpty(), accepte);
         if (description.endsWith(QLatin1Char('c')))
             QCOMPARE(f->LignesFacture.back()->Data.PrixUnitaire, Currency()); // the comment takes nothing

@@ -478,11 +478,17 @@ int cmdDocument(const ContexteCli &ctx)
         "usage : quillet-cli document add DOSSIER --json FICHIER|- | show DOSSIER (--id N | NUMERO) | "
         "list DOSSIER [--type M --etat M --from D --to D] | delete DOSSIER (--id N | NUMERO) [--admin] | "
         "validate|accept|invoice-quote|credit-note|cancel|refuse|restore|duplicate DOSSIER (--id N | NUMERO) "
-        "[--yes|--no] [--regler-acompte] | adjust-total|edit-line|force-vat DOSSIER NUMERO OPTIONS");
+        "[--yes|--no] [--regler-acompte] | adjust-total|edit-line|force-vat DOSSIER NUMERO OPTIONS | "
+        "pdf DOSSIER (NUMERO | --id N) FICHIER.pdf [--modele ID] [--mention 0-3] | "
+        "print DOSSIER NUMERO [--imprimante NOM] [--mention 0-3]");
     if (a.size() < 2)
         return ErreurUsage(usage);
     if (a[0] == QLatin1String("schedule"))
         return CommandeEcheancierDocument(ctx);
+    if (a[0] == QLatin1String("pdf"))
+        return CommandePdfDocument(ctx);
+    if (a[0] == QLatin1String("print"))
+        return CommandeImpressionDocument(ctx);
     if (a[0] == QLatin1String("adjust-total") || a[0] == QLatin1String("edit-line") || a[0] == QLatin1String("force-vat"))
         return CommandeLignesDocument(ctx);
     const QString action = a[0];
@@ -550,6 +556,12 @@ const bool enregistre = [] {
                                         "        [--eco-taxe V]   la ligne N (à partir de 1) comme saisie dans la grille,\n"
                                         "        les valeurs dans l'ordre des colonnes ; --ttc en saisie TTC\n"
                                         "document force-vat DOSSIER NUMERO --tva TAUX   le taux sur toutes les lignes\n"
+                                        "document pdf DOSSIER (NUMERO | --id N) FICHIER.pdf [--modele ID] [--mention 0-3]\n"
+                                        "        écrit le document (annexe du modèle comprise) dans FICHIER et rien d'autre ;\n"
+                                        "        mention 1 : PROFORMA ou DUPLICATA, 2 : Acquittée, 3 : les deux ;\n"
+                                        "        affiche « FICHIER : n pages » (--json {\"fichier\", \"pages\"})\n"
+                                        "document print DOSSIER NUMERO [--imprimante NOM] [--mention 0-3]   imprime sans\n"
+                                        "        dialogue par le service d'impression ; code 1 sans imprimante\n"
                                         "Les questions sont répondues par --yes ou --no ; sans réponse, la question est\n"
                                         "écrite sur la sortie d'erreur, rien n'est modifié et le code de sortie est 3."),
                          cmdDocument});

@@ -1,5 +1,6 @@
 // Print templates: template list|show|add|duplicate|set|default|delete.
 #include "app/cli/Cli.h"
+#include "app/cli/CommandesDocuments.h"
 
 #include "printing/ChampsModele.h"
 #include "printing/EditionModeles.h"
@@ -12,7 +13,7 @@ namespace {
 const QString Usage = QStringLiteral(
     "usage : quillet-cli template list DOSSIER [--type 1|2|3] | show DOSSIER ID | add DOSSIER [--json FICHIER|-] | "
     "duplicate DOSSIER ID | set DOSSIER ID CHAMP=VALEUR... | default DOSSIER ID --devis|--facture|--autres | "
-    "delete DOSSIER ID [--yes|--no]");
+    "delete DOSSIER ID [--yes|--no] | preview DOSSIER ID FICHIER.pdf [--document NUMERO]");
 
 // The stored template of an identifier given on the command line, or nothing after the error.
 std::unique_ptr<TModele> modeleDe(const QString &texte, int &code)
@@ -194,6 +195,8 @@ int cmdTemplate(const ContexteCli &ctx)
     const QStringList &a = ctx.arguments;
     if (a.size() < 2)
         return ErreurUsage(Usage);
+    if (a[0] == QLatin1String("preview"))
+        return CommandeApercuModele(ctx);
     const QString action = a[0];
     // Flags without a value.
     QStringList reste;
@@ -288,7 +291,9 @@ const bool enregistre = [] {
                         "        devis ou des factures garde sa catégorie (code 1)\n"
                         "template default DOSSIER ID --devis|--facture|--autres   le seul modèle portant ce rôle\n"
                         "template delete DOSSIER ID [--yes|--no]  un modèle par défaut est refusé (code 1) ; la question\n"
-                        "        est répondue par --yes ou --no, sans réponse rien n'est supprimé (code 3)"),
+                        "        est répondue par --yes ou --no, sans réponse rien n'est supprimé (code 3)\n"
+                        "template preview DOSSIER ID FICHIER.pdf [--document NUMERO]   la facture exemple, ou le\n"
+                        "        document, mis en page avec le modèle dans FICHIER (annexe comprise)"),
          cmdTemplate});
     return true;
 }();

@@ -7,6 +7,8 @@
 #include "common/ui/MessagesQt.h"
 #include "dashboard/graphique/DessinGraphiqueCA.h"
 #include "documents/ui/FicheSaisieFacture.h"
+#include "printing/FacturePDF.h"
+#include "printing/ui/FicheApercuPDF.h"
 #include "storage/ErreurSQL.h"
 
 #include <QApplication>
@@ -60,4 +62,7 @@ void InitialiserApplication(QApplication &app, bool modeAdmin)
     installerEditeurDocuments(std::make_unique<EditeurDocumentsFenetres>(modeAdmin));
     InitialiserCoeur();
     InstallerDessinGraphiqueCA();
+    // The editors' previews and the print button: the renderer and the print dialog.
+    InstallerRenduDocuments();
+    InstallerImpressionDocuments();
 }

@@ -1,5 +1,6 @@
 #include "app/ui/FicheApp.h"
 
+#include "accounting/ui/FicheExportComptable.h"
 #include "company/Client.h"
 #include "company/ui/FicheSaisieClient.h"
 #include "company/ui/FicheSaisieListeArticle.h"
@@ -117,6 +118,10 @@ TFicheApp::TFicheApp(bool modeAdmin, const QStringList &arguments, QWidget *pare
     construirePageAccueil();
     construirePageUtilisation();
     construireMenu();
+    // The export drivers are read once; the company window offers their titles.
+    DefinirDriversProgramme(ChargerDrivers(FichierDriversExport(TParametresApplication::DossierParametres())));
+    m_pilotes = TitresDrivers(DriversProgramme());
+    DefinirChoixDriverExport(ChoisirDriverFenetre);
 
     BarreEtat = new QStatusBar(this);
     BarreEtat->setObjectName(QStringLiteral("BarreEtat"));
@@ -343,7 +348,8 @@ void TFicheApp::construireMenu()
     MenuExport = barre->addMenu(QStringLiteral("Export"));
     MenuExport->setObjectName(QStringLiteral("MenuExport"));
     ActionEcritureComptable =
-        item(MenuExport, QStringLiteral("&Générer l'écriture comptable..."), "ActionEcritureComptable", false);
+        item(MenuExport, QStringLiteral("&Générer l'écriture comptable..."), "ActionEcritureComptable", true);
+    connect(ActionEcritureComptable, &QAction::triggered, this, [] { AfficherExportComptable(); });
 
     MenuOutils = barre->addMenu(QStringLiteral("Outils"));
     MenuOutils->setObjectName(QStringLiteral("MenuOutils"));

@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "common/Nombres.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QValidator>
 #include <QVariant>
@@ -38,4 +39,13 @@ void AfficherTexte(QLineEdit *champ, const QString &texte)
 void SignalerNombreIncorrect(const QString &texte)
 {
     MessageAvertissement(QStringLiteral("Saisie incorrecte"), TexteNombreIncorrect(texte));
+}
+
+QDateEdit *ChampDate(const QString &nom, QWidget *parent)
+{
+    auto *d = new QDateEdit(parent);
+    d->setObjectName(nom);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
 }

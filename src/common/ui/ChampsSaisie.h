@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class QDateEdit;
 class QLineEdit;
+class QWidget;
 
 // Edit boxes and what is stored. A length bounds what is typed, never what is
 // stored: a box limited with LimiterSaisie and filled with AfficherTexte shows a
@@ -15,3 +17,6 @@ void AfficherTexte(QLineEdit *champ, const QString &texte);
 
 // The warning titled "Saisie incorrecte" when a typed number cannot be read.
 void SignalerNombreIncorrect(const QString &texte);
+
+// A date box with its calendar, shown "dd/MM/yyyy".
+QDateEdit *ChampDate(const QString &nom, QWidget *parent);

@@ -1,5 +1,6 @@
 #include "documents/ui/FicheJournalEvenement.h"
 
+#include "common/ui/ChampsSaisie.h"
 #include "common/ui/Grille.h"
 #include "company/Exercices.h"
 #include "documents/Evenement.h"
@@ -26,15 +27,6 @@ QList<ColonneGrille> colonnesJournal()
             {QStringLiteral("Description"), TypeColonne::Texte, 520}};
 }
 
-QDateEdit *champDate(const QString &nom, QWidget *parent)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(nom);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return d;
-}
-
 } // namespace
 
 TFicheListeEvenement::TFicheListeEvenement(QWidget *parent) : QDialog(parent)
@@ -57,8 +49,8 @@ void TFicheListeEvenement::construire()
     auto *filtre = new QHBoxLayout;
     Periode = new QCheckBox(QStringLiteral("Période"), this);
     Periode->setObjectName(QStringLiteral("Periode"));
-    DateDebut = champDate(QStringLiteral("DateDebut"), this);
-    DateFin = champDate(QStringLiteral("DateFin"), this);
+    DateDebut = ChampDate(QStringLiteral("DateDebut"), this);
+    DateFin = ChampDate(QStringLiteral("DateFin"), this);
     auto *du = new QLabel(QStringLiteral("du"), this);
     du->setBuddy(DateDebut);
     auto *au = new QLabel(QStringLiteral("au"), this);

@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "common/Nombres.h"
 #include "common/RTF.h"
+#include "common/ui/ChampsSaisie.h"
 #include "company/Client.h"
 #include "company/Entreprise.h"
 #include "company/ListesReference.h"
@@ -34,6 +35,7 @@
 #include <QPdfView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -158,6 +160,13 @@ void TFicheSaisieFacture::construire()
     page->addLayout(bas);
 
     connect(BoutonValider, &QPushButton::clicked, this, &TFicheSaisieFacture::Confirmer);
+    // Enter belongs to the grid: the confirm button has its own key, from anywhere.
+    BoutonValider->setToolTip(QStringLiteral("Enregistrer et fermer (Ctrl+S)"));
+    auto *raccourciValider = new QShortcut(QKeySequence::Save, this);
+    connect(raccourciValider, &QShortcut::activated, this, [this] {
+        if (BoutonValider->isVisible() && BoutonValider->isEnabled())
+            Confirmer();
+    });
     connect(BoutonAnnuler, &QPushButton::clicked, this, &TFicheSaisieFacture::reject);
     connect(BoutonPrecedent, &QPushButton::clicked, this, &TFicheSaisieFacture::Precedent);
     connect(BoutonSuivant, &QPushButton::clicked, this, &TFicheSaisieFacture::Suivant);
@@ -455,9 +464,16 @@ QWidget *TFicheSaisieFacture::construireDetails()
         });
     for (QLineEdit *e : {AcompteMontant, AcomptePourcentage}) {
         connect(e, &QLineEdit::textEdited, this, [this] { Modifier(false); });
-        connect(e, &QLineEdit::editingFinished, this, [this] {
-            if (!m_chargement)
-                afficherAcompteModifiable(true);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (m_chargement)
+                return;
+            const QString saisi = e->text();
+            QString t = saisi;
+            const bool lisible = e == AcomptePourcentage ? LireTaux(t) : LireMontant(t);
+            // The fields show the deposit again (what could not be read gives way), then the box.
+            afficherAcompteModifiable(true);
+            if (!lisible)
+                SignalerNombreIncorrect(saisi);
         });
     }
     connect(Description, &QTextEdit::textChanged, this, [this] {
@@ -587,6 +603,11 @@ void TFicheSaisieFacture::Ouvrir(std::unique_ptr<TFacture> facture, const Option
     // A document made from another one is there to be confirmed.
     if (options.derive)
         Modifier(false);
+    // Typing starts where the document is written: the client of a new one, else its lines.
+    if (options.creation && !options.derive && CodeClient->isEnabled())
+        CodeClient->setFocus();
+    else
+        Grille->vue().setFocus();
 }
 
 void TFicheSaisieFacture::AfficherDocument(std::unique_ptr<TFacture> facture)
@@ -1046,7 +1067,9 @@ void TFicheSaisieFacture::remiseSupChange()
     QString t = RemiseSup->text();
     Currency m;
     if (!LireMontant(t, &m)) {
+        const QString saisi = RemiseSup->text();
         RemiseSup->setText(MontantTexte(Facture().Data.RemiseMontant));
+        SignalerNombreIncorrect(saisi);
         return;
     }
     RemiseSup->setText(t);
@@ -1076,10 +1099,17 @@ void TFicheSaisieFacture::tvaAcompteChange(int index)
 
 bool TFicheSaisieFacture::eventFilter(QObject *objet, QEvent *evenement)
 {
-    // A click in the shipping field opens its window.
-    if (objet == FraisPort && evenement->type() == QEvent::MouseButtonRelease && FraisPort->isVisible()) {
-        DetailFraisPort();
-        return true;
+    // A click in the shipping field, or Enter or Space in it, opens its window.
+    if (objet == FraisPort && FraisPort->isVisible()) {
+        bool ouvrir = evenement->type() == QEvent::MouseButtonRelease;
+        if (evenement->type() == QEvent::KeyPress) {
+            const int cle = static_cast<QKeyEvent *>(evenement)->key();
+            ouvrir = cle == Qt::Key_Return || cle == Qt::Key_Enter || cle == Qt::Key_Space;
+        }
+        if (ouvrir) {
+            DetailFraisPort();
+            return true;
+        }
     }
     return QDialog::eventFilter(objet, evenement);
 }
@@ -1327,6 +1357,9 @@ void TFicheSaisieFacture::Confirmer()
 
 void TFicheSaisieFacture::reject()
 {
+    // A value still in a cell's editor counts as a change to keep or drop (the close box
+    // takes no focus from it).
+    TerminerSaisie();
     if (!m_modifie) {
         QDialog::reject();
         return;

@@ -2,6 +2,7 @@
 
 #include "common/Nombres.h"
 #include "common/ui/BoutonsConfirmation.h"
+#include "common/ui/ChampsSaisie.h"
 #include "company/Entreprise.h"
 #include "company/ListesReference.h"
 #include "documents/Facture.h"
@@ -128,6 +129,7 @@ void TFicheDetailFraisPort::modifier()
 {
     Currency montant;
     if (!Montant(montant)) {
+        SignalerNombreIncorrect(FraisPort->text());
         FraisPort->setFocus();
         FraisPort->selectAll();
         return;
@@ -147,7 +149,8 @@ TFicheDetailTVA::TFicheDetailTVA(TFacture &facture, QWidget *parent) : QDialog(p
     Tableau->verticalHeader()->hide();
     Tableau->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Tableau->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Tableau->horizontalHeader()->setStretchLastSection(true);
+    // The four columns share the width: nothing to scroll sideways.
+    Tableau->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (const RDataTVA &t : facture.RecupererDetailTVA()) {
         if (t.Base.isZero())
             continue;
@@ -171,7 +174,7 @@ TFicheDetailTVA::TFicheDetailTVA(TFacture &facture, QWidget *parent) : QDialog(p
     auto *page = new QVBoxLayout(this);
     page->addWidget(Tableau);
     page->addLayout(bas);
-    resize(420, 240);
+    resize(460, 240);
 }
 
 // --- adjustment ------------------------------------------------------------------------
@@ -194,10 +197,13 @@ TFicheDetailAjustement::TFicheDetailAjustement(Currency totalTTC, QWidget *paren
     page->addLayout(boutons.Ligne);
     connect(BoutonAppliquer, &QPushButton::clicked, this, [this] {
         Currency m;
-        if (Montant(m))
+        if (Montant(m)) {
             accept();
-        else
-            MontantTTC->selectAll();
+            return;
+        }
+        SignalerNombreIncorrect(MontantTTC->text());
+        MontantTTC->setFocus();
+        MontantTTC->selectAll();
     });
     connect(BoutonAnnuler, &QPushButton::clicked, this, &QDialog::reject);
     MontantTTC->selectAll();

@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "common/Nombres.h"
 #include "common/RTF.h"
+#include "common/ui/ChampsSaisie.h"
 #include "common/ui/EditeurTexteRiche.h"
 #include "company/Article.h"
 #include "company/ListesReference.h"
@@ -46,7 +47,7 @@ bool colonneSaisie(int colonne)
 
 QList<ColonneGrille> colonnes()
 {
-    static const int largeurs[NombreColonnesLigne] = {22, 90, 26, 380, 34, 70, 70, 90, 66, 92, 80, 92, 90, 76, 90, 80};
+    static const int largeurs[NombreColonnesLigne] = {22, 90, 26, 380, 42, 70, 70, 90, 66, 92, 80, 92, 90, 76, 90, 80};
     QList<ColonneGrille> c;
     for (int i = 0; i < NombreColonnesLigne; ++i)
         c.append({TitreColonneLigne(i), TypeColonne::Texte, largeurs[i], colonneSaisie(i) ? EditeurColonne::Texte : EditeurColonne::Aucun,
@@ -119,9 +120,43 @@ public:
             m_grille.Saisir(ligne, colonne, texte);
     }
 
+protected:
+    // Tab in a cell's editor takes the value and goes on to the next cell that takes
+    // typing, as Tab does outside editing.
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (evenement->type() == QEvent::KeyPress) {
+            const int cle = static_cast<QKeyEvent *>(evenement)->key();
+            auto *editeur = qobject_cast<QWidget *>(objet);
+            if (editeur && (cle == Qt::Key_Tab || cle == Qt::Key_Backtab)) {
+                emit commitData(editeur);
+                emit closeEditor(editeur, QAbstractItemDelegate::NoHint);
+                TGrilleLignesFacture *grille = &m_grille;
+                QMetaObject::invokeMethod(grille, [grille, cle] { grille->AllerCelluleSuivante(cle == Qt::Key_Backtab); },
+                                          Qt::QueuedConnection);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(objet, evenement);
+    }
+
 private:
     TGrilleLignesFacture &m_grille;
 };
+
+// Whether a number typed in the column can be read (an amount, or a quantity or rate).
+bool nombreLisible(int colonne, const QString &texte)
+{
+    QString t = texte;
+    switch (colonne) {
+    case ColPrixUnitaire:
+    case ColTTC:
+    case ColPrixAchat:
+    case ColMargeMontant:
+    case ColEcoTaxe: return LireMontant(t);
+    default: return LireTaux(t);
+    }
+}
 
 QString texteCommentaire(const TLigneFacture &l)
 {
@@ -278,7 +313,7 @@ void TGrilleLignesFacture::afficherLigne(int ligne)
         v[ColQuantite] = FormatNombre(QStringLiteral(",0.####"), d.Quantite);
         v[ColUnite] = d.Unite;
         v[ColPrixUnitaire] = FormatMontant(QStringLiteral(",0.00##"), d.PrixUnitaire);
-        v[ColRemise] = TauxTexte(d.Remise, QStringLiteral(" %"));
+        v[ColRemise] = TexteTaux(d.Remise);
         v[ColHT] = MontantTexte(d.PrixHT);
         v[ColTVA] = TexteTaux(d.TauxTVA);
         v[ColTTC] = MontantTexte(d.PrixTTC);
@@ -362,6 +397,38 @@ void TGrilleLignesFacture::Selectionner(int ligne, int colonne)
     }
 }
 
+void TGrilleLignesFacture::AllerCelluleSuivante(bool arriere)
+{
+    TVueGrille &v = vue();
+    const QModelIndex courant = v.currentIndex();
+    int ligne = m_saisie ? LigneSelectionnee() : -1;
+    int colonne = courant.isValid() ? courant.column() : (arriere ? int(NombreColonnesLigne) : -1);
+    if (ligne >= 0) {
+        for (;;) {
+            colonne += arriere ? -1 : 1;
+            if (colonne < 0 || colonne >= NombreColonnesLigne) {
+                ligne += arriere ? -1 : 1;
+                if (ligne < 0 || ligne >= m_saisie->NombreLignes())
+                    break;
+                colonne = arriere ? NombreColonnesLigne - 1 : 0;
+            }
+            // Hidden columns and folded rows are passed over, like cells that take no typing.
+            if (v.isColumnHidden(colonne) || !indexVue(ligne, colonne).isValid())
+                continue;
+            if (colonneSaisie(colonne) && m_saisie->CelluleModifiable(ligne, colonne)) {
+                Selectionner(ligne, colonne);
+                return;
+            }
+        }
+    }
+    // Past the last cell that takes typing, the keyboard leaves the grid.
+    QWidget *w = &v;
+    do
+        w = arriere ? w->previousInFocusChain() : w->nextInFocusChain();
+    while (w != &v && !(w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !isAncestorOf(w)));
+    w->setFocus(arriere ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+}
+
 void TGrilleLignesFacture::apresChangement(const TLigneFacture *selection, bool reconstruire)
 {
     if (reconstruire)
@@ -377,6 +444,11 @@ bool TGrilleLignesFacture::Saisir(int ligne, int colonne, const QString &texte)
     if (!m_saisie || !m_saisie->ModifierCellule(ligne, colonne, texte)) {
         // A refused value: the cell shows the line as it is.
         afficherLigne(ligne);
+        // A number that cannot be read is told; a value no price can give (a division by
+        // zero) is not. Told once the cell's editor is closed, which the box would close
+        // a second time.
+        if (m_saisie && colonneNombre(colonne) && colonne != ColTVA && !nombreLisible(colonne, texte))
+            QMetaObject::invokeMethod(this, [texte] { SignalerNombreIncorrect(texte); }, Qt::QueuedConnection);
         return false;
     }
     apresChangement(nullptr, false);
@@ -606,7 +678,13 @@ bool TGrilleLignesFacture::eventFilter(QObject *objet, QEvent *evenement)
     if (objet != &vue() || evenement->type() != QEvent::KeyPress || !m_saisie)
         return TGrille::eventFilter(objet, evenement);
     auto *touche = static_cast<QKeyEvent *>(evenement);
-    if (vue().enEdition() || (touche->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    if (vue().enEdition())
+        return false;
+    if ((touche->key() == Qt::Key_Tab || touche->key() == Qt::Key_Backtab) && !(touche->modifiers() & Qt::ControlModifier)) {
+        AllerCelluleSuivante(touche->key() == Qt::Key_Backtab || (touche->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
+    if ((touche->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     const int ligne = LigneSelectionnee();
     switch (touche->key()) {

@@ -14,7 +14,8 @@ class TSaisieLignes;
 // foldable groups (the arrow in the marker column), comments over the whole row. It shows
 // what TSaisieLignes holds and hands it every key, click and typed value:
 // Insert a new free line, F3 existing articles, F4 library categories, Delete the
-// selected line (outside editing), Down on the last row a new line; Enter or a click on
+// selected line (outside editing), Down on the last row a new line, Tab the next cell
+// that takes typing; Enter or a click on
 // "..." (column 2) the article window, on column 4 the description or the category menu.
 // Every change is announced by `modifiee`.
 class TGrilleLignesFacture : public TGrille
@@ -43,6 +44,9 @@ public:
 
     int LigneSelectionnee() const { return ligneCourante(); }
     void Selectionner(int ligne, int colonne = -1);
+    // Tab and Shift+Tab: the next (previous) cell that takes typing, row after row; past
+    // the last one the keyboard goes on to the window's next field.
+    void AllerCelluleSuivante(bool arriere);
 
     // The actions of the line buttons, keys and menus.
     void NouvelArticle();

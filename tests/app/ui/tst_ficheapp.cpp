@@ -466,9 +466,9 @@ private slots:
         VERIFIER(verifierTravail(f, chemin, QStringLiteral("Bois/Fer & Fils")));
         QCOMPARE(Entreprise().Data.RepertoireFactures, QStringLiteral("[MesDocuments]\\Quillet\\Bois-Fer & Fils\\"));
         // Items whose window is not part of the program yet stay disabled on the working page.
-        for (QAction *a : {f.ActionEditionsGroupees, f.ActionEcritureComptable})
+        for (QAction *a : {f.ActionEditionsGroupees})
             QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
-        for (QAction *a : {f.ActionModeles, f.ActionMentions, f.ActionOptions})
+        for (QAction *a : {f.ActionModeles, f.ActionMentions, f.ActionOptions, f.ActionEcritureComptable})
             QVERIFY2(a->isEnabled(), qPrintable(a->text()));
         QVERIFY(f.ActionInformationsEntreprise->isEnabled());
         QVERIFY(f.ActionArticles->isEnabled());

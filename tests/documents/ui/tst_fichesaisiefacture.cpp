@@ -17,6 +17,7 @@
 #include "documents/Evenement.h"
 #include "documents/Facture.h"
 #include "documents/ui/FicheSaisieFacture.h"
+#include "documents/ui/FichesDetailFacture.h"
 #include "documents/ui/GrilleLignesFacture.h"
 
 #include <QApplication>
@@ -181,7 +182,8 @@ private slots:
 
     // A new invoice written with the keyboard alone: the client by its code, a line typed
     // after Insert, Down for a new line, two articles by F3, a library category by F4,
-    // then "Créer". The client's discount and rate reach every line; the empty lines go.
+    // then "Créer" by its key. The client's discount and rate reach every line; the empty
+    // lines go.
     void nouvelleFactureAuClavier()
     {
         TClient client;
@@ -215,7 +217,7 @@ private slots:
         QVERIFY(!fiche.BoutonValider->isEnabled());
         QVERIFY(fiche.BoutonPrecedent->isHidden());
 
-        fiche.CodeClient->setFocus();
+        QCOMPARE(QApplication::focusWidget(), fiche.CodeClient); // a new document starts with its client
         QTest::keyClicks(fiche.CodeClient, client.Data.CodeClient);
         QTest::keyClick(fiche.CodeClient, Qt::Key_Tab);
         QCOMPARE(fiche.Nom->text(), QStringLiteral("Menuiserie Dubois"));
@@ -224,10 +226,9 @@ private slots:
         touche(g, Qt::Key_Insert);
         QCOMPARE(g.LigneSelectionnee(), 1);
         taper(g, QStringLiteral("Pose"));
-        QTest::keyClick(&g.vue(), Qt::Key_Tab); // the description column
-        QTest::keyClick(&g.vue(), Qt::Key_Tab);
+        QTest::keyClick(&g.vue(), Qt::Key_Tab); // over the description column, to the quantity
         taper(g, QStringLiteral("2"));
-        QTest::keyClick(&g.vue(), Qt::Key_Tab);
+        QTest::keyClick(&g.vue(), Qt::Key_Tab); // the unit
         QTest::keyClick(&g.vue(), Qt::Key_Tab);
         taper(g, QStringLiteral("50"));
         QCOMPARE(fiche.TotalHT->text(), MontantTexte(M(QStringLiteral("90"))));
@@ -246,9 +247,19 @@ private slots:
             QTest::mouseClick(choix.BoutonAjouter, Qt::LeftButton);
         });
         touche(g, Qt::Key_F4);
+        // Shipping: Enter in its field opens its window, typed and confirmed by keys.
+        auProchainModal<TFicheDetailFraisPort>([](TFicheDetailFraisPort &port) {
+            port.FraisPort->selectAll();
+            QTest::keyClicks(port.FraisPort, QStringLiteral("15"));
+            QTest::keyClick(port.FraisPort, Qt::Key_Return);
+        });
+        fiche.FraisPort->setFocus();
+        QTest::keyClick(fiche.FraisPort, Qt::Key_Return);
+        QCOMPARE(fiche.FraisPort->text(), MontantTexte(M(QStringLiteral("15"))));
         capturer(fiche, QStringLiteral("facture-clavier"));
         QVERIFY(fiche.BoutonValider->isEnabled());
-        QTest::mouseClick(fiche.BoutonValider, Qt::LeftButton);
+        QApplication::setActiveWindow(&fiche); // back from the shipping window
+        QTest::keyClick(&g.vue(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(fiche.result(), int(QDialog::Accepted));
 
         const qint64 id = fiche.Facture().Data.Id;
@@ -260,8 +271,10 @@ private slots:
                                                     "Carrelage|4|1|0|10|5.5|30"));
         const auto f = relire(id);
         QCOMPARE(f->Data.Nom, QStringLiteral("Menuiserie Dubois"));
-        QCOMPARE(f->Data.TotalHT, M(QStringLiteral("243"))); // 90 + 90 + 36 + 27
-        QCOMPARE(f->Data.TotalTVA, M(QStringLiteral("13.36"))); // 4.95 + 4.95 + 1.98 + 1.485, the half to even
+        QCOMPARE(f->Data.TotalHT, M(QStringLiteral("258"))); // 90 + 90 + 36 + 27, and 15 of shipping
+        // 4.95 + 4.95 + 1.98 + 1.485, the half to even; 3.00 on the shipping, at the
+        // company's rate (a client typed by its code brings no rate to what is there)
+        QCOMPARE(f->Data.TotalTVA, M(QStringLiteral("16.36")));
     }
 
     // Deleting a heading takes its lines; "Vider les articles" and deleting the last line
@@ -332,6 +345,100 @@ private slots:
         QCOMPARE(m->affichees().back().titre, QStringLiteral("Mise à jour de la remise"));
     }
 
+    // Tab goes from one cell that takes typing to the next, row after row, passing over the
+    // others and over comments; in a cell's editor it takes the value first; past the last
+    // cell it leaves the grid. Shift+Tab goes back.
+    void tabulation()
+    {
+        auto f = nouveau(TypeFactureNormale);
+        f->addLigneFacture(ligne(LigneLibre, QStringLiteral("Pose")));
+        f->addLigneFacture(ligne(LigneCommentaire, QStringLiteral("Note")));
+        f->addLigneFacture(ligne(CategorieAvecSousTotal, QStringLiteral("Salle de bain"), QStringLiteral("0")));
+        f->addLigneFacture(ligne(LigneLibre, QStringLiteral("Carrelage")));
+        TFicheSaisieFacture fiche;
+        fiche.Ouvrir(std::move(f), creation());
+        montrer(fiche);
+        TGrilleLignesFacture &g = *fiche.Grille;
+        const auto cellule = [&g] { return std::pair{g.LigneSelectionnee(), g.vue().currentIndex().column()}; };
+
+        g.Selectionner(0, ColCode);
+        touche(g, Qt::Key_Tab);
+        QCOMPARE(cellule(), std::pair(0, int(ColLibelle)));
+        QTest::keyClicks(&g.vue(), QStringLiteral("R"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("etrait"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(fiche.Facture().LignesFacture.front()->Data.Libelle, QStringLiteral("Retrait"));
+        QCOMPARE(cellule(), std::pair(0, int(ColQuantite)));
+        QTest::keyClick(&g.vue(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(cellule(), std::pair(0, int(ColLibelle)));
+        // The unit's list takes typing too.
+        g.Selectionner(0, ColUnite);
+        QTest::keyClicks(&g.vue(), QStringLiteral("m"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(fiche.Facture().LignesFacture.front()->Data.Unite, QStringLiteral("m2"));
+        QCOMPARE(cellule(), std::pair(0, int(ColPrixUnitaire)));
+
+        g.Selectionner(0, ColTVA);
+        touche(g, Qt::Key_Tab);
+        QCOMPARE(cellule(), std::pair(2, int(ColCode))); // the comment passed, the heading's label
+        g.Selectionner(3, ColTVA);
+        touche(g, Qt::Key_Tab);
+        QVERIFY(!g.isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // What cannot be read as a number is told ("Saisie incorrecte") and changes nothing; a
+    // price including VAT on a quantity of 0 is refused without a box, the line unchanged.
+    void nombresIllisibles()
+    {
+        auto f = nouveau(TypeFactureNormale);
+        f->Data.Nom = QStringLiteral("Durand");
+        f->addLigneFacture(ligne(LigneLibre, QStringLiteral("Pose")));
+        TFicheSaisieFacture fiche;
+        fiche.Ouvrir(std::move(f), creation());
+        montrer(fiche);
+        TGrilleLignesFacture &g = *fiche.Grille;
+        const TLigneFacture &l = *fiche.Facture().LignesFacture.front();
+
+        m->attendre(mrOk, QStringLiteral("« deux » n'est pas un nombre."));
+        g.Selectionner(0, ColQuantite);
+        taper(g, QStringLiteral("deux"));
+        QCoreApplication::processEvents(); // the box comes once the cell's editor is closed
+        QCOMPARE(l.Data.Quantite, 1.0);
+        QCOMPARE(m->affichees().back().titre, QStringLiteral("Saisie incorrecte"));
+
+        g.Selectionner(0, ColQuantite);
+        taper(g, QStringLiteral("0"));
+        fiche.MnEditTTC->setChecked(true);
+        g.Selectionner(0, ColTTC);
+        taper(g, QStringLiteral("120"));
+        QCoreApplication::processEvents();
+        QCOMPARE(l.Data.PrixUnitaire, M(QStringLiteral("100")));
+        QVERIFY(!l.Data.ForcerTTC);
+        QCOMPARE(m->affichees().size(), qsizetype(1));
+
+        m->attendre(mrOk, QStringLiteral("« 1,234.50 » n'est pas un nombre."));
+        fiche.RemiseSup->setFocus();
+        fiche.RemiseSup->selectAll();
+        QTest::keyClicks(fiche.RemiseSup, QStringLiteral("1,234.50"));
+        QTest::keyClick(fiche.RemiseSup, Qt::Key_Return);
+        QCOMPARE(fiche.Facture().Data.RemiseMontant, Currency());
+        QCOMPARE(fiche.RemiseSup->text(), MontantTexte(Currency()));
+
+        m->attendre(mrOk, QStringLiteral("« 12 euros » n'est pas un nombre."));
+        auProchainModal<TFicheDetailFraisPort>([](TFicheDetailFraisPort &port) {
+            port.FraisPort->selectAll();
+            QTest::keyClicks(port.FraisPort, QStringLiteral("12 euros"));
+            QTest::keyClick(port.FraisPort, Qt::Key_Return);
+            QVERIFY(port.isVisible());
+            port.reject();
+        });
+        QTest::mouseClick(fiche.BoutonFraisPort, Qt::LeftButton);
+        QCOMPARE(fiche.Facture().Data.FraisPort, Currency());
+    }
+
     // Escape closes a window with nothing to lose, and only then.
     void echap()
     {
@@ -371,8 +478,10 @@ private slots:
         QVERIFY(fiche.isVisible());
         QCOMPARE(m->affichees().front().titre, QStringLiteral("Modifications"));
         m->attendre(mrAnnuler, question);
+        const qsizetype terminees = m->saisiesTerminees().size();
         fiche.close();
         QVERIFY(fiche.isVisible());
+        QVERIFY(m->saisiesTerminees().size() > terminees); // a value left in a cell is taken first
         m->attendre(mrNon, question);
         QTest::mouseClick(fiche.BoutonAnnuler, Qt::LeftButton);
         QVERIFY(!fiche.isVisible());

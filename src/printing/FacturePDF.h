@@ -1,0 +1,111 @@
+#pragma once
+
+#include "common/Currency.h"
+#include "printing/PDFPrinter.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class TClient;
+class TFacture;
+class TModele;
+
+// What a rendering gives back: the document's PDF (without the template's annex), whether
+// the run went through, and why not. A file is written only when the caller named one;
+// it then holds the document followed by the annex, written whole or not at all.
+struct ResultatPDF
+{
+    QByteArray pdf;
+    bool reussi = false;
+    QString raison;
+    int pages = 0;
+    QString fichier; // the file written, empty when none was asked
+};
+
+// Lays out one quote, invoice, deposit invoice or credit note on A4 pages: background and
+// header on every page, the lines table continued across pages, then on the last page the
+// mentions, the VAT breakdown, the schedule or signature box, the bank details, the totals,
+// the deposit block and the footer. One renderer serves one run.
+class TFacturePDF : public TPDFPrinter
+{
+public:
+    // `facture` and `modele` must outlive the renderer; `client` may be null (a document
+    // without client, or whose client was deleted): the document's own copy then serves.
+    TFacturePDF(TFacture &facture, const TModele &modele, const TClient *client, int niveauMention);
+    ~TFacturePDF() override;
+
+    QString MessageDepassement() const override;
+    // Footer of the page being closed, then background and header of the new one.
+    void NouvellePage(bool Numerotation) override;
+
+    // Draws the whole document on an output already begun; the page count.
+    int Dessiner();
+
+    // --- shared by every table of the document
+    int EcartTaillePolice() const;
+    void PreparerTableau(TTableauPDF &Tableau) const;
+    // The cell's size lowered until its text holds on one line of that width (5 points at least).
+    int AjusterTaillePolice(const StructCellule &Cellule, int Largeur) const;
+    // Height of the footer (0 when it is off, 60 when its text is empty); drawn ending at
+    // the bottom margin with Dessiner.
+    int DessinerPied(bool Dessiner);
+    QString TextePied() const;
+
+    // --- header
+    int DessinerEntete();
+    void PositionBloc(int Position, int &x, int &y, bool EviterLogo) const;
+    int LargeurLogo() const;
+
+    // --- body and bottom block
+    std::unique_ptr<TTableauPDF> ConstruireTableauLignes();
+    std::unique_ptr<TTableauPDF> ConstruireTableauTVA();
+    std::unique_ptr<TTableauPDF> ConstruireTableauBanque();
+    std::unique_ptr<TTableauPDF> ConstruireTableauEcheances(int Largeur);
+    std::unique_ptr<TTableauPDF> ConstruireTableauTotaux();
+    std::unique_ptr<TTableauPDF> ConstruireTableauAcompte(int LignesTotaux);
+    // The y where the block at the bottom of the last page starts; drawn with Dessiner.
+    int DessinerBasDocument(bool Dessiner);
+
+    // "Le montant total s'élève à …" for an amount.
+    static QString MontantTotalEnLettres(Currency total, const QString &devise);
+    // The title of the document for the mention level.
+    QString TitreDocument() const;
+
+private:
+    struct Prive;
+    std::unique_ptr<Prive> d;
+
+    bool Option(int code) const;
+    TColor Couleur(int index) const;
+    void DessinerBlocDocument(int Position, int &x, int &y);
+    void DessinerLogo(int Position, int &x, int &y);
+    void DessinerBlocAdresse(int Position, int &x, int &y);
+    void DessinerBlocContact(int Position, int &x, int &y);
+    int DessinerBlocClient();
+    // Draws a one-column header block at its anchor, `largeur` wide but kept to its room.
+    void DessinerBloc(TTableauPDF &bloc, int Position, int &x, int &y, int largeur);
+    int LargeurMaxBloc(int Position, int x) const;
+    int HauteurTableau(TTableauPDF &Tableau);
+};
+
+// The rendering run of a document. Without a template, the document's own (or the default
+// one) is used. With `nomFichier`, the PDF and the template's annex are written to it
+// through a temporary file; a missing folder is told and nothing is written. A missing
+// annex is skipped (noted in the log); an unreadable one is left out with a warning.
+ResultatPDF GenererPDF(TFacture &facture, const TModele *modele, const QString &nomFichier, int niveauMention);
+
+// The annex of a template as a file path (relative paths are in the settings folder).
+QString CheminAnnexe(const QString &pdfAnnexe);
+// `pdf` followed by the pages of the annex file; false, `pdf` unchanged and the reason
+// told, when either cannot be read (damaged, protected by a password).
+bool JoindreAnnexePDF(QByteArray &pdf, const QString &annexe, QString *raison = nullptr);
+// The annex of the template joined for a preview: a missing file is noted in the log, an
+// unreadable one warned about; the document alone comes back then.
+QByteArray JoindreAnnexeApercu(const QByteArray &pdf, const QString &pdfAnnexe);
+// Page count of a PDF held in memory; 0 when it cannot be read.
+int NombrePagesPDF(const QByteArray &pdf);
+
+// Installs the renderer in the document editor's and the template editor's hooks.
+void InstallerRenduDocuments();
