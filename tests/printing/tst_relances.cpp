@@ -1,11 +1,13 @@
 #include "CliDeTest.h"
 #include "Fixtures.h"
+#include "PdfDeTest.h"
 
 #include "common/Horloge.h"
 #include "common/Nombres.h"
 #include "company/Client.h"
 #include "company/Entreprise.h"
 #include "company/TextesParDefaut.h"
+#include "printing/FacturePDF.h"
 #include "printing/Relances.h"
 
 #include <QDir>
@@ -69,6 +71,7 @@ class TstRelances : public QObject
     }
 
 private slots:
+    void initTestCase() { InstallerRenduDocuments(); }
     void init() { DefinirAujourdhui(QDate(2025, 12, 14)); }
     void cleanupTestCase() { DefinirAujourdhui(QDate()); }
 
@@ -201,6 +204,102 @@ private slots:
         QCOMPARE(PreparerLettreRelance(c, {}, 1).ligneDate, QString("Le 14/12/2025"));
     }
 
+    // The letter on the page: the client's address block, the object of its level, the
+    // table with its marks and total, and a file qpdf finds sound.
+    void pdf_data()
+    {
+        QTest::addColumn<int>("niveau");
+        QTest::addColumn<QString>("objet");
+        QTest::newRow("relevé") << 1 << "Objet : Relevé de factures";
+        QTest::newRow("niveau 1") << 2 << "Objet : 1ère Relance facture impayée";
+        QTest::newRow("niveau 3") << 4 << "Objet : 3ème Relance facture impayée";
+    }
+    void pdf()
+    {
+        DossierCompletDeTest dossier;
+        QVERIFY(dossier.valide());
+        QFETCH(int, niveau);
+        Entreprise().Data.Ville = QStringLiteral("Lyon");
+        TEcheance facture, avoir, devis;
+        for (TEcheance *x : {&facture, &avoir, &devis}) {
+            x->Data.DateFacture = T(2025, 10, 1);
+            x->Data.DateEcheance = T(2025, 11, 1);
+            x->Data.REF_Facture = 7;
+        }
+        facture.Data.NumeroFacture = QStringLiteral("F00012");
+        facture.Data.Montant = Currency::fromDouble(1250.5);
+        avoir.Data.NumeroFacture = QStringLiteral("A00003");
+        avoir.Data.Montant = Currency::fromDouble(-200);
+        devis.Data.NumeroFacture = QStringLiteral("D00009");
+        devis.Data.Montant = Currency::fromDouble(300);
+        devis.Data.REF_Facture = 0;
+        TClient c;
+        c.Data.Nom = QStringLiteral("Dupont SA");
+        c.Data.Adresse1 = QStringLiteral("12 rue des Lilas");
+        c.Data.CodePostal = QStringLiteral("69003");
+        c.Data.Ville = QStringLiteral("Lyon");
+        const QString fichier = QDir(dossier.dossier()).filePath(QStringLiteral("lettre.pdf"));
+        QString erreur;
+        const QByteArray pdf = GenererRelancePDF(nullptr, c, {&facture, &avoir, &devis}, fichier, niveau, &erreur);
+        QVERIFY2(!pdf.isEmpty(), qPrintable(erreur));
+        QCOMPARE(DefautsFichierPdf(fichier), QStringList());
+        const QString texte = TextePdf(fichier);
+        QFETCH(QString, objet);
+        for (const QString &attendu : {objet, QStringLiteral("Dupont SA 12 rue des Lilas 69003 Lyon"),
+                                       QStringLiteral("A Lyon, le 14/12/2025"), QStringLiteral("A00003 (avoir)"),
+                                       QStringLiteral("D00009 (devis)"), QStringLiteral("Total restant dû 1 350,50")})
+            QVERIFY2(texte.contains(attendu), qPrintable(attendu + QStringLiteral(" absent de : ") + texte));
+        QVERIFY2(!texte.contains(QStringLiteral("Page ")), qPrintable(texte));
+        const QList<MotPdf> mots = MotsPdf(fichier);
+        VERIFIER_MISE_EN_PAGE(mots);
+        // No document: no document title block in the header.
+        QVERIFY(ChercherMot(mots, QStringLiteral("n°")).cadre.isNull());
+    }
+
+    // A long list runs onto further pages, numbered; the lower text is never split: when
+    // it does not fit under the table it starts the next page whole.
+    void pdfSurPlusieursPages()
+    {
+        DossierCompletDeTest dossier;
+        QVERIFY(dossier.valide());
+        Entreprise().Data.MentionBasseRelance1 =
+            QStringLiteral("Premiere ligne du bas.\r\nDeuxieme ligne.\r\nTroisieme ligne.\r\nDerniere ligne.");
+        TClient c;
+        c.Data.Nom = QStringLiteral("Dupont SA");
+        std::vector<TEcheance> echeances(60);
+        for (int i = 0; i < int(echeances.size()); ++i) {
+            echeances[size_t(i)].Data.REF_Facture = 1;
+            echeances[size_t(i)].Data.NumeroFacture = QStringLiteral("F%1").arg(i, 5, 10, QChar('0'));
+            echeances[size_t(i)].Data.DateFacture = T(2025, 1, 1);
+            echeances[size_t(i)].Data.DateEcheance = T(2025, 2, 1);
+            echeances[size_t(i)].Data.Montant = Currency::fromDouble(10);
+        }
+        bool deplace = false;
+        for (int n = 22; n <= 60; ++n) {
+            std::vector<const TEcheance *> liste;
+            for (int i = 0; i < n; ++i)
+                liste.push_back(&echeances[size_t(i)]);
+            const QByteArray pdf = GenererRelancePDF(nullptr, c, liste, {}, 2);
+            QVERIFY(!pdf.isEmpty());
+            const QList<MotPdf> mots = MotsPdf(pdf);
+            const MotPdf total = ChercherMot(mots, QStringLiteral("restant"));
+            const MotPdf premier = ChercherMot(mots, QStringLiteral("Premiere"));
+            const MotPdf dernier = ChercherMot(mots, QStringLiteral("Derniere"));
+            QVERIFY2(premier.page > 0 && premier.page == dernier.page, qPrintable(QString::number(n)));
+            deplace = deplace || premier.page > total.page;
+            const int pages = NombrePagesPDF(pdf);
+            const QString texte = TextePdf(pdf, true);
+            QVERIFY(texte.contains(QStringLiteral("Total restant dû %1,00").arg(10 * n)));
+            QCOMPARE(texte.contains(QStringLiteral("Page %1").arg(pages)), pages > 1);
+            if (n == 60) {
+                QVERIFY(pages > 1);
+                // The title row repeated on the continuation page.
+                QVERIFY(!ChercherMot(mots, QStringLiteral("Echéance"), 2).cadre.isNull());
+            }
+        }
+        QVERIFY(deplace);
+    }
+
     // Letters written one per ticked client with a ticked instalment; each letter's
     // instalments then hold today and its level. A letter that cannot be written is told,
     // not counted, and leaves its instalments as they were.
@@ -282,8 +381,10 @@ private slots:
         QCOMPARE(g["Echeances"].toArray().size(), 1);
 
         r = LancerCli({"--today", "2025-12-14", "relances", "create", dossier.chemin(), "--sortie", dossier.dossier()});
-        QCOMPARE(r.code, 1);
-        QVERIFY2(r.erreurs.contains(QStringLiteral("aucune échéance n'est modifiée")), qPrintable(r.erreurs));
+        QCOMPARE(r.code, 0);
+        const QString lettre = TextePdf(QDir(dossier.dossier()).filePath(QStringLiteral("[Relance]C1-Alpha.pdf")), true);
+        QVERIFY2(lettre.contains(QStringLiteral("Objet : 2ème Relance facture impayée")), qPrintable(lettre));
+        QVERIFY2(lettre.contains(QStringLiteral("Total restant dû 150,00")), qPrintable(lettre));
         QCOMPARE(LancerCli({"relances", "create", dossier.chemin()}).code, 2);
 
         // The mentions, replaced by the defaults only once the question is answered.

@@ -5,6 +5,7 @@
 #include "common/Horloge.h"
 #include "common/Messages.h"
 #include "dashboard/graphique/DessinGraphiqueCA.h"
+#include "printing/FacturePDF.h"
 #include "storage/DataMod.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
 
     InitialiserCoeur();
     InstallerDessinGraphiqueCA();
+    InstallerRenduDocuments();
     ContexteCli ctx;
     QString nom;
     bool aide = false;
