@@ -13,6 +13,7 @@
 #include "company/Entreprise.h"
 #include "company/ListesReference.h"
 #include "company/Numerotation.h"
+#include "dashboard/Indicateurs.h"
 #include "documents/Facture.h"
 #include "printing/FacturePDF.h"
 #include "printing/Modele.h"
@@ -459,6 +460,7 @@ private:
     void liste();
     void totaux(const QString &chemin, const QString &titre, bool index = true);
     void enregistrement();
+    void tableauDeBord();
     void rendu();
     void exportCompta();
 
@@ -583,6 +585,56 @@ void Banc::totaux(const QString &chemin, const QString &titre, bool index)
     }
     ligne(titre, duree(mediane(p)), duree(mediane(r)), mediane(p) / mediane(r),
           faits < ids.size() ? QStringLiteral("(estimé d'après %1 documents sur %2)").arg(faits).arg(ids.size()) : QString());
+}
+
+// The dashboard over the dossier's ten years. The reference reads the same sums straight
+// from the C library: documents by type and state, the invoices' lines for the margins,
+// the instalments, the best clients and articles.
+void Banc::tableauDeBord()
+{
+    const QDate au(2025, 12, 31);
+    const QDate du = au.addYears(-10).addDays(1);
+    ouvrirSimple(m_o.dossier);
+    DefinirAujourdhui(au);
+    Entreprise().Data.GestionMarge = true;
+    std::vector<double> p;
+    for (int i = 0; i < m_o.repetitions; ++i)
+        p.push_back(chronometrer([&] { CalculerIndicateurs(du, au); }));
+    DefinirAujourdhui(QDate());
+    DataMod().Deconnecter();
+    const QByteArray d1 = du.toString(Qt::ISODate).toLatin1();
+    const QByteArray d2 = au.toString(Qt::ISODate).toLatin1();
+    std::vector<double> r;
+    for (int i = 0; i < m_o.repetitions; ++i) {
+        Base b(m_o.dossier);
+        r.push_back(chronometrer([&] {
+            for (const char *sql :
+                 {"select TypeFacture, Etat, (TypeFacture = 4 and TotalTVA = 0), count(*), sum(TotalHT) from FACTURE "
+                  "where DateEmission >= ?1 and DateEmission <= ?2 group by 1, 2, 3",
+                  "select f.Id, f.RemiseMontant, l.Quantite, l.PrixHT, l.Remise, l.PrixAchat from FACTURE f left join LIGNE_FACTURE l "
+                  "on l.REF_Facture = f.Id where f.TypeFacture = 2 and f.Etat in (2,4,8,16,32) and f.DateEmission >= ?1 "
+                  "and f.DateEmission <= ?2 order by f.Id",
+                  "select sum(Montant) from ECHEANCE where TypeEcheance = 2 and EcheanceReglee = 'false' and DateEcheance >= ?1 "
+                  "and DateEcheance <= ?2",
+                  "select sum(Montant) from ECHEANCE where (TypeEcheance = 2 or TypeEcheance = 4) and EcheanceReglee = 'false' "
+                  "and DateEcheance <= ?2",
+                  "select REF_Client, sum(TotalHT), sum(TotalTVA) from FACTURE where DateEmission >= ?1 and DateEmission <= ?2 "
+                  "and TypeFacture in (2,4,8,16) and Etat > 1 group by REF_Client order by sum(TotalHT) desc limit 5",
+                  "select a.Libelle, sum(l.Quantite), sum(l.Quantite * l.PrixHT) as CA from LIGNE_FACTURE l join FACTURE f "
+                  "on l.REF_Facture = f.Id and f.DateEmission >= ?1 and f.DateEmission <= ?2 join ARTICLE a on l.REF_Article = a.Id "
+                  "where l.TypeLigne = 0 and f.TypeFacture in (2,8) and f.Etat >= 2 group by a.Id order by CA desc limit 5"}) {
+                sqlite3_stmt *s = b.preparer(QString::fromLatin1(sql));
+                sqlite3_bind_text(s, 1, d1.constData(), -1, SQLITE_STATIC);
+                sqlite3_bind_text(s, 2, d2.constData(), -1, SQLITE_STATIC);
+                double somme = 0;
+                while (sqlite3_step(s) == SQLITE_ROW)
+                    for (int c = 0; c < sqlite3_column_count(s); ++c)
+                        somme += sqlite3_column_double(s, c);
+                sqlite3_finalize(s);
+            }
+        }));
+    }
+    ligne(QStringLiteral("tableau de bord sur dix ans"), duree(mediane(p)), duree(mediane(r)), mediane(p) / mediane(r));
 }
 
 void Banc::enregistrement()
@@ -785,6 +837,7 @@ void Banc::executer()
     }
     totaux(sansIndex, QStringLiteral("  les mêmes, sans les index"), false);
     QFile::remove(sansIndex);
+    tableauDeBord();
     enregistrement();
     rendu();
     exportCompta();

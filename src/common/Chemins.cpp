@@ -172,6 +172,17 @@ bool CopierFichier(const QString &source, const QString &destination)
     return sortie.commit();
 }
 
+bool EcrireFichier(const QString &chemin, const QByteArray &contenu, QString *erreur)
+{
+    QSaveFile sortie(NormaliserSeparateurs(chemin));
+    if (sortie.open(QIODevice::WriteOnly) && sortie.write(contenu) == contenu.size() && sortie.commit())
+        return true;
+    if (erreur)
+        *erreur = sortie.errorString();
+    sortie.cancelWriting();
+    return false;
+}
+
 TDateTime DateFichier(const QString &chemin)
 {
     const QFileInfo info(NormaliserSeparateurs(chemin));

@@ -2,6 +2,7 @@
 
 #include "common/DateTime.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,9 @@ QString NormaliserSeparateurs(const QString &chemin);
 
 // Copies one file; the destination appears whole or not at all. True on success.
 bool CopierFichier(const QString &source, const QString &destination);
+// Writes the whole file through a temporary one renamed at the end: an old file of that
+// name stays whole when the writing fails. False, and the system's reason, on failure.
+bool EcrireFichier(const QString &chemin, const QByteArray &contenu, QString *erreur = nullptr);
 // Last access time of the file, 0 when it cannot be found.
 TDateTime DateFichier(const QString &chemin);
 // Version of this program ("1.2", or "1.2.3.0" when complete); empty for any other file.

@@ -93,6 +93,27 @@ public:
 
 using ArrayLigneFacture = std::vector<std::unique_ptr<TLigneFacture>>;
 
+// A document's margin added up line by line, as margeMontant() and marge() give it:
+// readers of many documents (the dashboard) feed it lines without loading documents.
+class CumulMarge
+{
+public:
+    // A line whose amounts are computed (CalculerMontants).
+    void AjouterLigne(const TLigneFacture &ligne);
+    Currency Achat() const { return m_achat; }
+    Currency VenteHT() const { return m_venteHT; }
+    // The lines' margins less the document's discount.
+    Currency Montant(Currency remiseMontant) const;
+    // Markup on the purchase price in percent (the coefficient with TypeMarge 1); 0
+    // without purchase prices.
+    double Taux(Currency remiseMontant) const;
+
+private:
+    Currency m_achat;
+    Currency m_venteHT;
+    Currency m_margeLignes;
+};
+
 struct RDataFacture
 {
     qint64 Id = 0; // -1: a sample document never read from or written to the dossier

@@ -408,37 +408,56 @@ Currency TFacture::TotalEcoTaxe() const
     return total;
 }
 
+void CumulMarge::AjouterLigne(const TLigneFacture &ligne)
+{
+    m_achat += C(X(ligne.Data.PrixAchat) * ligne.Data.Quantite);
+    m_venteHT += ligne.Data.PrixHT;
+    m_margeLignes += ligne.MargeMontant();
+}
+
+Currency CumulMarge::Montant(Currency remiseMontant) const
+{
+    return m_margeLignes - remiseMontant;
+}
+
+double CumulMarge::Taux(Currency remiseMontant) const
+{
+    if (m_achat.isZero())
+        return 0;
+    long double m = 0;
+    if (!m_venteHT.isZero())
+        m = X(Montant(remiseMontant)) / X(m_achat) * 100;
+    return margeSelonType(m);
+}
+
+namespace {
+
+CumulMarge cumulDe(const ArrayLigneFacture &lignes)
+{
+    CumulMarge cumul;
+    for (const auto &l : lignes)
+        cumul.AjouterLigne(*l);
+    return cumul;
+}
+
+} // namespace
+
 Currency TFacture::achatMontant() const
 {
-    Currency total;
-    for (const auto &l : LignesFacture)
-        total += C(X(l->Data.PrixAchat) * l->Data.Quantite);
-    return total;
+    return cumulDe(LignesFacture).Achat();
 }
 
 Currency TFacture::venteHTMontant() const
 {
-    Currency total;
-    for (const auto &l : LignesFacture)
-        total += l->Data.PrixHT;
-    return total;
+    return cumulDe(LignesFacture).VenteHT();
 }
 
 Currency TFacture::margeMontant() const
 {
-    Currency total;
-    for (const auto &l : LignesFacture)
-        total += l->MargeMontant();
-    return total - Data.RemiseMontant;
+    return cumulDe(LignesFacture).Montant(Data.RemiseMontant);
 }
 
 double TFacture::marge() const
 {
-    const Currency achat = achatMontant();
-    if (achat.isZero())
-        return 0;
-    long double m = 0;
-    if (!venteHTMontant().isZero())
-        m = X(margeMontant()) / X(achat) * 100;
-    return margeSelonType(m);
+    return cumulDe(LignesFacture).Taux(Data.RemiseMontant);
 }

@@ -15,6 +15,7 @@
 #include "printing/ImagesModele.h"
 #include "printing/Mentions.h"
 #include "printing/Modele.h"
+#include "printing/Relances.h"
 #include "printing/Variables.h"
 
 #include <QBuffer>
@@ -89,10 +90,17 @@ const QString MessageRepertoire =
 struct TFacturePDF::Prive
 {
     Prive(TFacture &f, const TModele &m, const TClient *c, int n) : facture(f), modele(m), client(c), niveau(n) {}
+    // A page without a document (letters): an empty one stands in, never drawn.
+    Prive(const TModele &m, const TClient &c)
+        : vide(std::make_unique<TFacture>()), facture(*vide), modele(m), client(&c), niveau(0), document(false)
+    {
+    }
+    std::unique_ptr<TFacture> vide;
     TFacture &facture;
     const TModele &modele;
     const TClient *client;
     int niveau;
+    bool document = true;
     // Run colours: borders, and the titles' text and fill.
     TColor bordure = 0;
     TColor texteIntitules = 0;
@@ -109,6 +117,21 @@ struct TFacturePDF::Prive
 TFacturePDF::TFacturePDF(TFacture &facture, const TModele &modele, const TClient *client, int niveauMention)
     : d(std::make_unique<Prive>(facture, modele, client, niveauMention))
 {
+    Initialiser();
+    d->detailTVA = facture.RecupererDetailTVA();
+    d->acompte = facture.CalculerAcompte();
+    d->acompteTVA = facture.CalculerAcompteTVA();
+}
+
+TFacturePDF::TFacturePDF(const TModele &modele, const TClient &client)
+    : d(std::make_unique<Prive>(modele, client))
+{
+    Initialiser();
+}
+
+void TFacturePDF::Initialiser()
+{
+    const TModele &modele = d->modele;
     d->bordure = Couleur(8);
     d->texteIntitules = Couleur(2);
     d->fondIntitules = Couleur(3);
@@ -116,9 +139,6 @@ TFacturePDF::TFacturePDF(TFacture &facture, const TModele &modele, const TClient
     TexteStyle.FontName = modele.Data.PolicePrincipale;
     ChargerImageModele(modele.Data.Fond, &d->fond);
     ChargerImageModele(modele.Data.Logo, &d->logo);
-    d->detailTVA = facture.RecupererDetailTVA();
-    d->acompte = facture.CalculerAcompte();
-    d->acompteTVA = facture.CalculerAcompteTVA();
     switch (modele.Data.TailleMarge) {
     case 0: SetMarge(20); break;
     case 2: SetMarge(60); break;
@@ -594,9 +614,11 @@ int TFacturePDF::DessinerEntete()
     const RDataModele &m = d->modele.Data;
     int x = Marge(), y = Marge();
     int bas = Marge();
-    PositionBloc(m.BlocFacture, x, y, true);
-    DessinerBlocDocument(m.BlocFacture, x, y);
-    bas = std::max(bas, y);
+    if (d->document) {
+        PositionBloc(m.BlocFacture, x, y, true);
+        DessinerBlocDocument(m.BlocFacture, x, y);
+        bas = std::max(bas, y);
+    }
     PositionBloc(m.BlocLogo, x, y, false);
     const int T = y;
     DessinerLogo(m.BlocLogo, x, y);
@@ -625,7 +647,41 @@ int TFacturePDF::DessinerEntete()
     }
     bas = std::max(bas, y);
     TexteStyle.FontName = m.PolicePrincipale;
-    return std::max(bas, DessinerBlocClient());
+    return std::max(bas, d->document ? DessinerBlocClient() : DessinerClientSeul());
+}
+
+// The addressee of a page without a document: name and address, one line each.
+int TFacturePDF::DessinerClientSeul()
+{
+    const RDataClient &c = d->client->Data;
+    const int e = EcartTaillePolice();
+    StructTexteStyle titre;
+    titre.FontName = d->modele.Data.PoliceTitre;
+    titre.Taille = 12 + e;
+    titre.FontStyles = fsBold;
+    titre.Couleur = Couleur(0);
+    StructTexteStyle adresse;
+    adresse.FontName = d->modele.Data.PolicePrincipale;
+    adresse.Taille = 10 + e;
+    adresse.Couleur = Couleur(1);
+    QList<std::pair<QString, const StructTexteStyle *>> lignes{{c.Nom, &titre}};
+    if (c.VoirResponsableSurEdition) {
+        QString t = c.ResponsableCivilite + QStringLiteral(" ") + c.ResponsableNom;
+        if (!c.ResponsableFonction.isEmpty())
+            t += QStringLiteral(" - ") + c.ResponsableFonction;
+        lignes.append({t.trimmed(), &titre});
+    }
+    lignes.append({c.Adresse1, &adresse});
+    if (!c.Adresse2.isEmpty())
+        lignes.append({c.Adresse2, &adresse});
+    lignes.append({(c.CodePostal + QStringLiteral(" ") + c.Ville).trimmed(), &adresse});
+    const int gauche = Largeur() - Marge() - 270;
+    int y = Marge() + 165;
+    for (const auto &[texte, style] : lignes) {
+        int x = gauche;
+        DessinerTexte(texte, *style, x, y, true);
+    }
+    return y;
 }
 
 // ---------------------------------------------------------------------------
@@ -1345,6 +1401,127 @@ int TFacturePDF::Dessiner()
 }
 
 // ---------------------------------------------------------------------------
+// Reminder letters
+
+int TFacturePDF::DessinerLettre(const LettreRelance &l)
+{
+    const RDataModele &m = d->modele.Data;
+    const int e = EcartTaillePolice();
+    const int largeur = Largeur() - 2 * Marge();
+    NouvellePage(true);
+    const int pied = DessinerPied(false);
+
+    TTableauPDF t;
+    PreparerTableau(t);
+    t.SetHauteurPiedPage(pied);
+    t.SetNbColonnes(int(l.entetes.size()));
+    t.SetNbLignes(int(l.lignes.size()) + 2);
+    const int total = t.NbLignes() - 1;
+    for (int c = 0; c < t.NbColonnes(); ++c) {
+        t.SetLargeurColonne(c, c < l.largeurs.size() ? l.largeurs[c] : 100);
+        for (int r : {0, total}) {
+            StructCellule &x = Cel(t, c, r);
+            x.CelluleStyle.Remplissage = true;
+            x.CelluleStyle.CouleurCellule = d->fondIntitules;
+            x.CelluleStyle.Bordure = Option(17);
+            x.TexteStyle.FontStyles = fsBold;
+            x.TexteStyle.Couleur = d->texteIntitules;
+        }
+        Cel(t, c, 0).Texte = l.entetes[c];
+        Cel(t, c, 0).TexteStyle.hAlign = haCentre;
+    }
+    for (int r = 0; r < int(l.lignes.size()); ++r) {
+        const QStringList &ligne = l.lignes[r];
+        t.SetHauteurLigneAuto(r + 1, true);
+        for (int c = 0; c < t.NbColonnes() && c < ligne.size(); ++c) {
+            StructCellule &x = Cel(t, c, r + 1);
+            x.Texte = ligne[c];
+            x.TexteStyle.hAlign = c == t.NbColonnes() - 1 ? haDroite : haCentre;
+        }
+    }
+    if (t.NbColonnes() >= 4) {
+        Cel(t, 1, total).Texte = l.libelleTotal;
+        Cel(t, 1, total).TexteStyle.hAlign = haDroite;
+        Cel(t, 3, total).Texte = TexteMontant(l.total);
+        Cel(t, 3, total).TexteStyle.hAlign = haDroite;
+    }
+
+    auto texte = [&](const QString &valeur, int x, int taille, TFontStyles style, TColor couleur, bool hauteurAuto) {
+        StructCellule c;
+        InitialiserCellule(c);
+        c.Cadre = CadreGDI(0, 0, largeur, 25);
+        c.Texte = valeur;
+        c.TexteStyle.FontName = m.PolicePrincipale;
+        c.TexteStyle.Taille = taille;
+        c.TexteStyle.FontStyles = style;
+        c.TexteStyle.Couleur = couleur;
+        c.CelluleStyle.Bordure = false;
+        int px = x, py = y();
+        DessinerCellule(c, px, py, hauteurAuto, false, hauteurAuto);
+        if (hauteurAuto)
+            Sety(py);
+    };
+    if (!l.ligneDate.isEmpty()) {
+        StructCellule c;
+        InitialiserCellule(c);
+        c.Cadre = CadreGDI(0, 0, 270, 25);
+        c.Texte = l.ligneDate;
+        c.TexteStyle.FontName = m.PolicePrincipale;
+        c.TexteStyle.Taille = 9;
+        c.TexteStyle.Couleur = Couleur(1);
+        c.CelluleStyle.Bordure = false;
+        int px = Largeur() - Marge() - 270, py = y();
+        DessinerCellule(c, px, py, false, false, false);
+    }
+    Sety(y() + Marge());
+    texte(l.objet, Marge(), 9, fsBold, Couleur(0), true);
+    Sety(y() + Marge());
+    if (!l.texteHaut.isEmpty())
+        texte(l.texteHaut, Marge(), 10 + e, 0, Couleur(1), true);
+
+    Sety(y() + 40);
+    int px = 150, py = y();
+    DessinerTableau(t, px, py, true, false, true, true, false, true);
+    Sety(py);
+
+    Sety(y() + 40);
+    if (!l.texteBas.isEmpty()) {
+        const int ligne = CalculerHauteurTexte(QStringLiteral("X"), 10 + e, 0, m.PolicePrincipale, largeur);
+        const int n = CalculerNbLigneTexte(l.texteBas, 10 + e, 0, m.PolicePrincipale, largeur);
+        // The lower text is never split: it moves whole to a new page.
+        if (y() + ligne * n + 40 > Hauteur() - pied)
+            NouvellePage(true);
+        texte(l.texteBas, Marge(), 10 + e, 0, Couleur(1), true);
+    }
+    DessinerPied(true);
+    FermerPage(NumeroPage() > 1);
+    return NumeroPage();
+}
+
+QByteArray RendreLettreRelance(const TModele *modele, const TClient &client, const LettreRelance &lettre)
+{
+    std::unique_ptr<TModele> propre;
+    if (!modele) {
+        propre = RecupererModeleRelance();
+        if (!propre)
+            propre = std::make_unique<TModele>();
+        modele = propre.get();
+    }
+    QBuffer tampon;
+    tampon.open(QIODevice::WriteOnly);
+    {
+        TFacturePDF printer(*modele, client);
+        printer.NouvellesDimentions(21.0, 29.7);
+        if (!printer.CommencerDocument(&tampon, lettre.objet))
+            return {};
+        printer.DessinerLettre(lettre);
+        if (!printer.TerminerDocument())
+            return {};
+    }
+    return tampon.data();
+}
+
+// ---------------------------------------------------------------------------
 // Annex and files
 
 QString CheminAnnexe(const QString &pdfAnnexe)
@@ -1509,4 +1686,5 @@ void InstallerRenduDocuments()
         const ResultatPDF r = GenererPDF(document, &modele, {}, 0);
         return r.reussi ? avecAnnexe(r.pdf, modele.Data.PdfAnnexe) : QByteArray();
     });
+    DefinirRenduRelance(RendreLettreRelance);
 }

@@ -12,6 +12,7 @@
 class TClient;
 class TFacture;
 class TModele;
+struct LettreRelance;
 
 // What a rendering gives back: the document's PDF (without the template's annex), whether
 // the run went through, and why not. A file is written only when the caller named one;
@@ -35,6 +36,9 @@ public:
     // `facture` and `modele` must outlive the renderer; `client` may be null (a document
     // without client, or whose client was deleted): the document's own copy then serves.
     TFacturePDF(TFacture &facture, const TModele &modele, const TClient *client, int niveauMention);
+    // A page with no document, addressed to `client` (letters): the header keeps the
+    // company blocks and shows the client's name and address alone. Both must outlive it.
+    TFacturePDF(const TModele &modele, const TClient &client);
     ~TFacturePDF() override;
 
     QString MessageDepassement() const override;
@@ -43,6 +47,9 @@ public:
 
     // Draws the whole document on an output already begun; the page count.
     int Dessiner();
+    // Draws a reminder letter on an output already begun (renderer made without a
+    // document); the page count.
+    int DessinerLettre(const LettreRelance &lettre);
 
     // --- shared by every table of the document
     int EcartTaillePolice() const;
@@ -78,6 +85,8 @@ private:
     struct Prive;
     std::unique_ptr<Prive> d;
 
+    void Initialiser();
+    int DessinerClientSeul();
     bool Option(int code) const;
     TColor Couleur(int index) const;
     void DessinerBlocDocument(int Position, int &x, int &y);
@@ -116,5 +125,10 @@ QByteArray JoindreAnnexeApercu(const QByteArray &pdf, const QString &pdfAnnexe);
 // Page count of a PDF held in memory; 0 when it cannot be read.
 int NombrePagesPDF(const QByteArray &pdf);
 
-// Installs the renderer in the document editor's and the template editor's hooks.
+// A reminder letter laid out on the document page with `modele`, else the reminders'
+// template, else the defaults; empty when it cannot be laid out.
+QByteArray RendreLettreRelance(const TModele *modele, const TClient &client, const LettreRelance &lettre);
+
+// Installs the renderer in the document editor's, the template editor's and the reminder
+// letters' hooks.
 void InstallerRenduDocuments();

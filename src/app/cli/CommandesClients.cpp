@@ -1,5 +1,6 @@
 // The client file: client add, list, show, delete.
 #include "app/cli/Cli.h"
+#include "app/cli/CommandesTableauDeBord.h"
 
 #include "company/Client.h"
 #include "company/ListesReference.h"
@@ -60,7 +61,10 @@ QJsonObject enJson(const TClient &c)
 
 int cmdClient(const ContexteCli &ctx)
 {
-    const QString usage = QStringLiteral("usage : quillet-cli client add DOSSIER --json FICHIER|- | list DOSSIER | show DOSSIER CODE | delete DOSSIER CODE");
+    if (ctx.arguments.value(0) == QLatin1String("stats"))
+        return CommandeStatistiquesClient(ctx);
+    const QString usage = QStringLiteral("usage : quillet-cli client add DOSSIER --json FICHIER|- | list DOSSIER | show DOSSIER CODE | "
+                                         "delete DOSSIER CODE | stats DOSSIER CODE");
     CommandeFiche commande;
     if (const int r = LireCommandeFiche(ctx, usage, commande))
         return r;
@@ -156,8 +160,8 @@ int cmdClient(const ContexteCli &ctx)
 }
 
 const bool enregistre = [] {
-    EnregistrerCommande({QStringLiteral("client"), QStringLiteral("client add|list|show|delete DOSSIER ..."),
-                         QStringLiteral("ajoute, liste, affiche ou supprime des clients"),
+    EnregistrerCommande({QStringLiteral("client"), QStringLiteral("client add|list|show|delete|stats DOSSIER ..."),
+                         QStringLiteral("ajoute, liste, affiche ou supprime des clients ; leurs statistiques"),
                          QStringLiteral("client add DOSSIER --json FICHIER|-   un objet client ou un tableau ; champs par leur nom\n"
                                         "                                     (Nom, Adresse1, CodePostal, RIB…), ModeReglement par son\n"
                                         "                                     code (CHQ, VIR…), CodeClient facultatif (code suivant),\n"
@@ -166,7 +170,10 @@ const bool enregistre = [] {
                                         "                                     si un client est refusé.\n"
                                         "client list DOSSIER                  les clients par code\n"
                                         "client show DOSSIER CODE             tous les champs d'un client\n"
-                                        "client delete DOSSIER CODE           refusé tant que le client a des documents"),
+                                        "client delete DOSSIER CODE           refusé tant que le client a des documents\n"
+                                        "client stats DOSSIER CODE            CA de l'exercice, restant dû, dont en retard, délai\n"
+                                        "                                     de règlement moyen en jours (JSON : CA, RestantDu,\n"
+                                        "                                     Retard, DelaiReglementMoyen)"),
                          cmdClient});
     return true;
 }();

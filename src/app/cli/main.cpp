@@ -2,12 +2,15 @@
 
 #include "app/Initialisation.h"
 
+#include "common/Horloge.h"
 #include "common/Messages.h"
+#include "dashboard/graphique/DessinGraphiqueCA.h"
+#include "printing/FacturePDF.h"
 #include "storage/DataMod.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLocale>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@ void aideGenerale()
     texte += QStringLiteral("\nOptions (à toute place de la ligne) :\n  --json   sortie au format JSON\n"
                             "  --yes    répond Oui aux questions\n  --no     répond Non aux questions\n"
                             "  --help   aide d'une commande : quillet-cli COMMANDE --help\n"
+                            "  --today AAAA-MM-JJ   le jour que la commande prend pour aujourd'hui\n"
                             "Sans --yes ni --no, une question est écrite sur la sortie d'erreur, rien n'est modifié\n"
                             "et le code de sortie est 3.\n");
     SortieTexte(texte);
@@ -41,7 +45,8 @@ int main(int argc, char *argv[])
             QFile::setPermissions(QString::fromLocal8Bit(dossier), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", dossier);
     }
-    QGuiApplication app(argc, argv);
+    // A widgets application: the dashboard's chart is drawn by Qt Charts, which needs one.
+    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillet"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
@@ -49,13 +54,23 @@ int main(int argc, char *argv[])
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
 
     InitialiserCoeur();
+    InstallerDessinGraphiqueCA();
+    InstallerRenduDocuments();
     InstallerFichiersEtCourrier();
     ContexteCli ctx;
     QString nom;
     bool aide = false;
     const QStringList args = app.arguments().mid(1);
-    for (const QString &a : args) {
-        if (a == QStringLiteral("--json"))
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QStringLiteral("--today") || a.startsWith(QStringLiteral("--today="))) {
+            // The day every command takes as today, for scripts and checks.
+            const QString valeur = a.contains(QChar('=')) ? a.section(QChar('='), 1) : args.value(++i);
+            TDateTime jour;
+            if (!LireDateCli(valeur, jour))
+                return ErreurUsage(QStringLiteral("--today attend une date AAAA-MM-JJ."));
+            DefinirAujourdhui(jour.toDate());
+        } else if (a == QStringLiteral("--json"))
             ctx.json = true;
         else if (a == QStringLiteral("--yes") || a == QStringLiteral("-y"))
             ctx.oui = true;

@@ -5,6 +5,7 @@
 #include "common/Journal.h"
 #include "common/Messages.h"
 #include "common/ui/MessagesQt.h"
+#include "dashboard/graphique/DessinGraphiqueCA.h"
 #include "documents/ui/FicheSaisieFacture.h"
 #include "printing/FacturePDF.h"
 #include "printing/ui/FicheApercuPDF.h"
@@ -60,6 +61,7 @@ void InitialiserApplication(QApplication &app, bool modeAdmin)
     installerMessages(std::make_unique<MessagesQt>());
     installerEditeurDocuments(std::make_unique<EditeurDocumentsFenetres>(modeAdmin));
     InitialiserCoeur();
+    InstallerDessinGraphiqueCA();
     // The editors' previews and the print button: the renderer and the print dialog.
     InstallerRenduDocuments();
     InstallerImpressionDocuments();

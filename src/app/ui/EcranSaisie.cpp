@@ -1,5 +1,7 @@
 #include "app/ui/EcranSaisie.h"
 
+#include "dashboard/ui/FicheTableauDeBord.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -32,8 +34,26 @@ void EcranProvisoire::AfficherInfos()
     ++NombreAffichages;
 }
 
+namespace {
+
+class EcranTableauDeBord : public EcranSaisie
+{
+public:
+    EcranTableauDeBord() : m_fiche(std::make_unique<TFicheTableauDeBord>()) {}
+    void Initialiser() override { m_fiche->Initialiser(); }
+    QWidget *Panneau() override { return m_fiche.get(); }
+    void AfficherInfos() override { m_fiche->AfficherInfos(); }
+
+private:
+    std::unique_ptr<TFicheTableauDeBord> m_fiche;
+};
+
+} // namespace
+
 std::unique_ptr<EcranSaisie> CreerEcranSaisie(int onglet)
 {
+    if (onglet == 3)
+        return std::make_unique<EcranTableauDeBord>();
     static const char *const titres[] = {"Devis", "Factures", "Règlements", "Tableau de bord"};
     return std::make_unique<EcranProvisoire>(QString::fromUtf8(titres[qBound(0, onglet, 3)]));
 }

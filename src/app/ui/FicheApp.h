@@ -124,6 +124,7 @@ public:
     QAction *ActionRepertoireEditions = nullptr;
     QAction *ActionModeles = nullptr;
     QAction *ActionMentions = nullptr;
+    QAction *ActionRelances = nullptr;
     QAction *ActionJournal = nullptr;
     QMenu *MenuExport = nullptr;
     QAction *ActionEcritureComptable = nullptr;

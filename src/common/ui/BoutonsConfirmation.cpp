@@ -1,5 +1,8 @@
 #include "common/ui/BoutonsConfirmation.h"
 
+#include "common/Messages.h"
+
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -22,4 +25,23 @@ BoutonsConfirmation CreerBoutonsConfirmation(QWidget *parent, const QString &lib
     b.Ligne->addWidget(b.Confirmer);
     b.Ligne->addWidget(b.Annuler);
     return b;
+}
+
+void FermerSaisie(QDialog *dialogue, bool modifie, const std::function<bool()> &enregistrer, const std::function<void()> &fermer)
+{
+    if (!modifie) {
+        fermer();
+        return;
+    }
+    switch (QuestionSaisieModifiee()) {
+    case mrOui:
+        if (enregistrer())
+            dialogue->accept();
+        break;
+    case mrNon:
+        fermer();
+        break;
+    default:
+        break; // Annuler: the dialog stays open
+    }
 }

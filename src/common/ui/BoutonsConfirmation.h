@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QHBoxLayout;
 class QPushButton;
+class QDialog;
 class QWidget;
 
 // Who takes the Enter key in a dialog.
@@ -24,3 +26,9 @@ struct BoutonsConfirmation
 
 BoutonsConfirmation CreerBoutonsConfirmation(QWidget *parent, const QString &libelle, ToucheEntree entree,
                                              const QString &nom = QStringLiteral("BoutonValider"));
+
+// Closing a dialog whose entries may have been changed (its pending edit ended by the
+// caller, so that `modifie` counts it): unchanged, it closes (`fermer`);
+// changed, "Modifications" asks: Oui saves (`enregistrer`) and accepts when the save went
+// through, Non closes, Annuler keeps the dialog open.
+void FermerSaisie(QDialog *dialogue, bool modifie, const std::function<bool()> &enregistrer, const std::function<void()> &fermer);

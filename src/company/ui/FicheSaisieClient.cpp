@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "common/Nombres.h"
 #include "company/ListesReference.h"
+#include "dashboard/StatistiquesClient.h"
 #include "payments/IdentifiantsBancaires.h"
 #include "printing/Modele.h"
 #include "storage/DataMod.h"
@@ -145,13 +146,6 @@ private:
 };
 
 } // namespace
-
-StatistiquesClient CalculerStatistiquesClient(const TClient &client)
-{
-    // The dashboard indicators these figures come from do not exist yet.
-    (void)client;
-    return {};
-}
 
 TFicheSaisieClient::TFicheSaisieClient(QWidget *parent) : QWidget(parent)
 {
@@ -605,7 +599,9 @@ void TFicheSaisieClient::afficherStatistiques()
     CAFacture->setText(MontantDeviseDecimales(s.CAFacture));
     RestantDu->setText(MontantDeviseDecimales(s.RestantDu));
     EnRetard->setText(MontantDeviseDecimales(s.EnRetard));
-    ReglementMoyen->setText(QuantiteTexte(qRound(s.ReglementMoyen), QStringLiteral("jour"), true));
+    // Whole days, halves to even as every rounding of the program.
+    const qint64 jours = ArrondiUnite(s.DelaiReglementMoyen).raw() / Currency::Echelle;
+    ReglementMoyen->setText(QuantiteTexte(static_cast<int>(jours), QStringLiteral("jour"), true));
     QPalette p = palette();
     if (s.EnRetard > Currency())
         p.setColor(QPalette::Window, QColor(255, 218, 170));

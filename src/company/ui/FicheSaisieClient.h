@@ -16,18 +16,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
-// What the statistics panel of the client window shows.
-struct StatistiquesClient
-{
-    Currency CAFacture;        // turnover excluding VAT of the current fiscal year
-    Currency RestantDu;        // instalments still due
-    Currency EnRetard;         // of which overdue
-    double ReglementMoyen = 0; // average payment delay, in days
-};
-
-// The figures of a client for the statistics panel.
-StatistiquesClient CalculerStatistiquesClient(const TClient &client);
-
 // The client window: every field of a client in three tabs, used embedded as the
 // detail pane of the client list and inside the modal dialog of AfficherFicheClient.
 // It shows a client without touching it; the entries go back into that client only

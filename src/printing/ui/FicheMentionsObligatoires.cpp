@@ -196,21 +196,7 @@ bool TFicheMentionsObligatoires::Enregistrer()
 void TFicheMentionsObligatoires::reject()
 {
     TerminerSaisie();
-    if (!m_modifie) {
-        QDialog::reject();
-        return;
-    }
-    switch (QuestionSaisieModifiee()) {
-    case mrOui:
-        if (Enregistrer())
-            accept();
-        break;
-    case mrNon:
-        QDialog::reject();
-        break;
-    default:
-        break; // Annuler: the screen stays open
-    }
+    FermerSaisie(this, m_modifie, [this] { return Enregistrer(); }, [this] { QDialog::reject(); });
 }
 
 bool AfficherMentionsObligatoires()

@@ -5,6 +5,8 @@
 #include "app/Session.h"
 #include "app/ui/Application.h"
 #include "app/ui/FicheApp.h"
+#include "app/ui/EcranSaisie.h"
+#include "dashboard/ui/FicheTableauDeBord.h"
 #include "app/ui/FicheDetailMotDePasse.h"
 #include "common/Chemins.h"
 #include "common/Horloge.h"
@@ -400,7 +402,7 @@ private slots:
         QCOMPARE(items(f.MenuDonnees), (QStringList{"&Clients...", "&Articles...", "&Informations de l'entreprise..."}));
         QCOMPARE(items(f.MenuEdition), (QStringList{"Editions groupées", "Ouvrir le répertoire des éditions",
                                                     "&Modèles...", "Mentions obligatoires...",
-                                                    "Journal d'évènements..."}));
+                                                    "Gestion des relances...", "Journal d'évènements..."}));
         QCOMPARE(items(f.MenuExport), QStringList{"&Générer l'écriture comptable..."});
         QCOMPARE(items(f.MenuOutils), (QStringList{"&Options", "Mot de passe"}));
         QCOMPARE(items(f.MenuAide), (QStringList{"Aide...", "Espace Utilisateurs...", "&Mise à jour", "Envoyer un email",
@@ -479,7 +481,9 @@ private slots:
         QCOMPARE(f.AideContexte(), 1240);
         f.ChangerOnglet(TFicheApp::OngletTableauDeBord);
         QCOMPARE(f.ClasseurSaisie->currentIndex(), int(TFicheApp::OngletTableauDeBord));
-        QCOMPARE(provisoire(f, TFicheApp::OngletTableauDeBord)->NombreAffichages, 0);
+        auto *tableau = qobject_cast<TFicheTableauDeBord *>(f.Ecran(TFicheApp::OngletTableauDeBord)->Panneau());
+        QVERIFY(tableau);
+        QVERIFY(tableau->Rapport().isEmpty());
 
         // Opening again while the screens exist re-initialises them.
         EcranSaisie *devis = f.Ecran(TFicheApp::OngletDevis);
