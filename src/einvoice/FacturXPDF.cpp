@@ -228,20 +228,20 @@ bool EcrivainFacturXPDF::Ecrire(QByteArray &contenu)
         flux.setSubtype("text/xml");
         flux.setModDate(texte(infos.modification));
         flux.setCreationDate(texte(infos.creation));
-        QPDFFileSpecObjectHelper spec = QPDFFileSpecObjectHelper::createFileSpec(q, nom, flux);
-        spec.setDescription("Factur-X");
-        QPDFObjectHandle specObjet = spec.getObjectHandle();
-        if (!specObjet.isIndirect())
-            specObjet = q.makeIndirectObject(specObjet);
-        specObjet.replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Alternative"));
-        fichiers.replaceEmbeddedFile(nom, QPDFFileSpecObjectHelper(specObjet));
+        QPDFFileSpecObjectHelper joint = QPDFFileSpecObjectHelper::createFileSpec(q, nom, flux);
+        joint.setDescription("Factur-X");
+        QPDFObjectHandle objetJoint = joint.getObjectHandle();
+        if (!objetJoint.isIndirect())
+            objetJoint = q.makeIndirectObject(objetJoint);
+        objetJoint.replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Alternative"));
+        fichiers.replaceEmbeddedFile(nom, QPDFFileSpecObjectHelper(objetJoint));
         QPDFObjectHandle associes = QPDFObjectHandle::newArray();
         QPDFObjectHandle anciens = racine.getKey("/AF");
         if (anciens.isArray())
             for (QPDFObjectHandle a : anciens.aitems())
                 if (!(a.isDictionary() && QPDFFileSpecObjectHelper(a).getFilename() == nom))
                     associes.appendItem(a);
-        associes.appendItem(specObjet);
+        associes.appendItem(objetJoint);
         racine.replaceKey("/AF", associes);
 
         QPDFWriter w(q);
