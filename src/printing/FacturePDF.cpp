@@ -1610,7 +1610,8 @@ QByteArray JoindreAnnexeApercu(const QByteArray &pdf, const QString &pdfAnnexe)
     return avecAnnexe(pdf, pdfAnnexe);
 }
 
-ResultatPDF GenererPDF(TFacture &facture, const TModele *modele, const QString &nomFichier, int niveauMention)
+ResultatPDF GenererPDF(TFacture &facture, const TModele *modele, const QString &nomFichier, int niveauMention,
+                       const CompletionPDF &completer)
 {
     ResultatPDF r;
     if (facture.Data.Id > 0 && !facture.LignesFactureCharges)
@@ -1659,7 +1660,9 @@ ResultatPDF GenererPDF(TFacture &facture, const TModele *modele, const QString &
     r.pdf = tampon.data();
 
     if (!nomFichier.isEmpty()) {
-        const QByteArray contenu = avecAnnexe(r.pdf, modele->Data.PdfAnnexe);
+        QByteArray contenu = avecAnnexe(r.pdf, modele->Data.PdfAnnexe);
+        if (completer && !completer(contenu, r.raison))
+            return r;
         QSaveFile fichier(nomFichier);
         if (!fichier.open(QIODevice::WriteOnly) || fichier.write(contenu) != contenu.size() || !fichier.commit()) {
             r.raison = QStringLiteral("Le fichier « %1 » n'a pas pu être écrit : %2")

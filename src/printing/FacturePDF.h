@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -108,11 +109,17 @@ private:
     int HauteurTableau(TTableauPDF &Tableau);
 };
 
+// What is done to a file's whole content (the document and its annex) before it is
+// written, such as the Factur-X completion; false, with the reason, writes nothing.
+using CompletionPDF = std::function<bool(QByteArray &contenu, QString &raison)>;
+
 // The rendering run of a document. Without a template, the document's own (or the default
-// one) is used. With `nomFichier`, the PDF and the template's annex are written to it
-// through a temporary file; a missing folder is told and nothing is written. A missing
-// annex is skipped (noted in the log); an unreadable one is left out with a warning.
-ResultatPDF GenererPDF(TFacture &facture, const TModele *modele, const QString &nomFichier, int niveauMention);
+// one) is used. With `nomFichier`, the PDF and the template's annex, completed by
+// `completer` when given, are written to it through a temporary file; a missing folder is
+// told and nothing is written. A missing annex is skipped (noted in the log); an
+// unreadable one is left out with a warning.
+ResultatPDF GenererPDF(TFacture &facture, const TModele *modele, const QString &nomFichier, int niveauMention,
+                       const CompletionPDF &completer = {});
 
 // The annex of a template as a file path (relative paths are in the settings folder).
 QString CheminAnnexe(const QString &pdfAnnexe);

@@ -7,6 +7,7 @@
 #include "company/Entreprise.h"
 #include "documents/EditeurDocuments.h"
 #include "documents/Facture.h"
+#include "einvoice/FacturX.h"
 #include "printing/FacturePDF.h"
 #include "printing/ImagesModele.h"
 #include "printing/Mentions.h"
@@ -43,6 +44,25 @@ QString choisirEnregistrement(const QString &propose)
     if (!EnregistrerFichier(QStringLiteral("[MesDocuments]"), fichier, QStringLiteral("pdf"), QString(), FiltrePDF))
         return {};
     return fichier;
+}
+
+// A validated invoice's stored file is filed as Factur-X when the company asks for it. The
+// electronic invoice is made from the document as stored: its writer reloads the lines
+// and totals, which must not disturb the caller's copy (an editor's, a settlement's). A
+// refusal files the plain PDF and says why.
+CompletionPDF completionFacturX(TFacture &facture, int niveauMention)
+{
+    if (!DocumentEnFacturX(facture, niveauMention))
+        return {};
+    return [&facture](QByteArray &contenu, QString &) {
+        const std::unique_ptr<TFacture> stocke = facture.Data.Id > 0 ? RecupererFacture(facture.Data.Id) : nullptr;
+        QString raison;
+        if (!CompleterFacturX(stocke ? *stocke : facture, contenu, raison))
+            MessageAvertissementApp(raison + QStringLiteral("\nLe document %1 est enregistré en PDF simple, sans sa facture "
+                                                            "électronique.")
+                                                 .arg(facture.Data.Numero));
+        return true;
+    };
 }
 
 QString motType(int type)
@@ -123,7 +143,7 @@ QString Generer(TFacture &facture, bool forcer, int niveauMention, bool *genere)
     }
     if (chemin.isEmpty())
         return {};
-    const ResultatPDF r = GenererPDF(facture, nullptr, chemin, niveau);
+    const ResultatPDF r = GenererPDF(facture, nullptr, chemin, niveau, completionFacturX(facture, niveau));
     if (!r.reussi)
         return {};
     if (genere)
@@ -149,7 +169,7 @@ bool PreparerCourrier(TFacture &facture, int niveauMention, CourrierDocument &co
         chemin = choisirEnregistrement(NomFichierDocument(facture, QStringLiteral("[Brouillon]")));
     if (chemin.isEmpty())
         return false;
-    if (!GenererPDF(facture, nullptr, chemin, niveauMention).reussi)
+    if (!GenererPDF(facture, nullptr, chemin, niveauMention, completionFacturX(facture, niveauMention)).reussi)
         return false;
     courrier.piecesJointes = {chemin};
     const int type = facture.Data.TypeFacture;

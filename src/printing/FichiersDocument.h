@@ -22,7 +22,10 @@ QString FichierDefaut(const TFacture &facture, int niveauMention);
 // The path of the document's PDF once it exists: a quote is rendered again (without
 // mention), a draft is saved where the user chooses, any other document reuses its
 // stored file unless `forcer`. Empty when cancelled or when the rendering failed.
-// `genere` tells whether a rendering was written.
+// `genere` tells whether a rendering was written. With the company's "Factur-X" option,
+// the stored file of a validated invoice, deposit invoice or credit note at mention level
+// 0 or 2 is a Factur-X PDF; when its electronic invoice is refused, the plain PDF is filed
+// and a warning says why.
 QString Generer(TFacture &facture, bool forcer, int niveauMention, bool *genere = nullptr);
 // Totals with the amount due, the file made as Generer does, then opened with the
 // desktop's program. False when there is no file or it could not be opened.
@@ -38,8 +41,8 @@ struct CourrierDocument
     QStringList piecesJointes;
 };
 // The mail of a document: recipient from its client, subject, body from the mail text,
-// and its PDF rendered as the attachment (a draft's through the save dialog). False when
-// cancelled or the rendering failed.
+// and its PDF rendered as the attachment (the stored file, as Generer makes it; a draft's
+// through the save dialog). False when cancelled or the rendering failed.
 bool PreparerCourrier(TFacture &facture, int niveauMention, CourrierDocument &courrier);
 // The mail of the document handed to the mail program; true once it accepted it.
 bool EnvoyerParMail(TFacture &facture, int niveauMention);

@@ -1,12 +1,11 @@
-#include "CliDeTest.h"
+#include "FacturXDeTest.h"
+#include "PdfDeTest.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,30 +13,6 @@
 #include <QTest>
 
 namespace {
-
-const QString Validateur = QStringLiteral(QUILLET_SHARED_DIR "/schemas/en16931/validate-cii");
-
-// The official checker over several files at once (starting Java is most of its time):
-// the verdict line and messages of each file, by file name.
-QMap<QString, QString> valider(const QStringList &fichiers, bool pdf = false)
-{
-    QStringList arguments{Validateur};
-    if (pdf)
-        arguments << QStringLiteral("--pdf");
-    const ResultatCli r = Lancer(QStringLiteral("bash"), arguments + fichiers, {}, {}, 240000);
-    QMap<QString, QString> verdicts;
-    QString courant;
-    for (const QString &ligne : r.sortie.split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(OK|FAIL)\\s+(\\S+)")).match(ligne);
-        if (m.hasMatch())
-            courant = QFileInfo(m.captured(2)).fileName();
-        if (!courant.isEmpty())
-            verdicts[courant] += ligne + QLatin1Char('\n');
-    }
-    if (verdicts.isEmpty())
-        qWarning("validate-cii: %s%s", qPrintable(r.sortie), qPrintable(r.erreurs));
-    return verdicts;
-}
 
 // "A/B[2]/C/@d" by local names, each under the one before at any depth: the first match's
 // text; "count:A/B" the number of matches. Predicates hold no "/".
@@ -62,6 +37,11 @@ QString xpath(const QString &fichier, const QString &chemin)
     return Lancer(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), requete, fichier}).sortie.trimmed();
 }
 
+bool contientFacturX(const QString &pdf)
+{
+    return Lancer(QStringLiteral("qpdf"), {QStringLiteral("--list-attachments"), pdf}).sortie.contains(QStringLiteral("factur-x.xml"));
+}
+
 } // namespace
 
 // Electronic invoices through the command line: a table of documents covering what the
@@ -77,6 +57,7 @@ class TstFacturX : public QObject
     QString m_dossier;    // VAT-registered company
     QString m_franchise;  // a self-employed seller without VAT
     QMap<QString, QString> m_fichiers; // table row → its XML
+    QMap<QString, QString> m_numeros;  // table row → its document's number
     QMap<QString, QString> m_verdicts; // XML file name → validate-cii's verdict
 
     ResultatCli cli(const QStringList &arguments, const QByteArray &entree = {})
@@ -121,6 +102,7 @@ class TstFacturX : public QObject
         const ResultatCli r = facturx(dossier, numero, xml, {QStringLiteral("--xml-only")});
         QVERIFY2(r.code == 0, qPrintable(ligne + QStringLiteral(" : ") + r.erreurs));
         m_fichiers.insert(ligne, xml);
+        m_numeros.insert(ligne, numero);
     }
 
     static bool executerSql(const QString &dossier, const QString &sql)
@@ -247,7 +229,7 @@ private slots:
         copie.write(faux);
         copie.close();
 
-        m_verdicts = ::valider(m_fichiers.values() + QStringList{copie.fileName()});
+        m_verdicts = ValiderCII(m_fichiers.values() + QStringList{copie.fileName()});
     }
 
     // Every document of the table passes the EN 16931 rules; the altered copy fails them
@@ -375,11 +357,15 @@ private slots:
         if (numero.startsWith(QStringLiteral("BR")))
             numero = valider(dossier, numero);
         const QJsonObject avant = cli({QStringLiteral("--json"), QStringLiteral("document"), QStringLiteral("show"), dossier, numero}).json();
-        const QString sortie = m_dir.filePath(QStringLiteral("refus.xml"));
-        const ResultatCli r = facturx(dossier, numero, sortie, {QStringLiteral("--xml-only")});
-        QCOMPARE(r.code, 1);
-        QVERIFY2(r.erreurs.contains(QStringLiteral("Facture électronique impossible : ")) && r.erreurs.contains(message), qPrintable(r.erreurs));
-        QVERIFY(!QFile::exists(sortie));
+        // The XML alone, then the rendered PDF: neither is written.
+        for (const QString &sortie : {m_dir.filePath(QStringLiteral("refus.xml")), m_dir.filePath(QStringLiteral("refus.pdf"))}) {
+            const bool xml = sortie.endsWith(QStringLiteral(".xml"));
+            const ResultatCli r = facturx(dossier, numero, sortie, xml ? QStringList{QStringLiteral("--xml-only")} : QStringList{});
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.erreurs.contains(QStringLiteral("Facture électronique impossible : ")) && r.erreurs.contains(message),
+                     qPrintable(r.erreurs));
+            QVERIFY(!QFile::exists(sortie));
+        }
         const QJsonObject apres = cli({QStringLiteral("--json"), QStringLiteral("document"), QStringLiteral("show"), dossier, numero}).json();
         QCOMPARE(apres.value(QStringLiteral("TotalTTC")), avant.value(QStringLiteral("TotalTTC")));
         QCOMPARE(apres.value(QStringLiteral("TotalTVA")), avant.value(QStringLiteral("TotalTVA")));
@@ -393,18 +379,14 @@ private slots:
         const QString sortie = m_dir.filePath(QStringLiteral("facturx.pdf"));
         const ResultatCli r = facturx(m_dossier, QStringLiteral("F00001"), sortie, {QStringLiteral("--from-pdf"), source});
         QVERIFY2(r.code == 0, qPrintable(r.erreurs));
-        const QString verdict = ::valider({sortie}, true).value(QStringLiteral("facturx.pdf"));
+        const QString verdict = ValiderCII({sortie}, true).value(QStringLiteral("facturx.pdf"));
         QVERIFY2(verdict.startsWith(QStringLiteral("OK")) && verdict.contains(QStringLiteral("Alternative")), qPrintable(verdict));
         QCOMPARE(Lancer(QStringLiteral("qpdf"), {QStringLiteral("--check"), sortie}).code, 0);
-        const auto texte = [](const QString &pdf) {
-            return Lancer(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}).sortie;
-        };
-        QCOMPARE(texte(sortie), texte(source));
+        QCOMPARE(TextePdf(sortie), TextePdf(source));
         QVERIFY(Lancer(QStringLiteral("pdfinfo"), {sortie}).sortie.contains(QRegularExpression(QStringLiteral("PDF version:\\s+1.7"))));
 
-        // Without a PDF the renderer is needed; a source that is not a PDF is refused.
+        // A source that is not a PDF is refused.
         QFile::remove(sortie);
-        QCOMPARE(facturx(m_dossier, QStringLiteral("F00001"), sortie).code, 1);
         const QString texteSeul = m_dir.filePath(QStringLiteral("pas-un.pdf"));
         QFile f(texteSeul);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -416,45 +398,67 @@ private slots:
         QVERIFY(!QFile::exists(sortie));
     }
 
-    // Every validated invoice, deposit invoice and credit note of a demonstration dossier
-    // passes the rules; one of each kind as a Factur-X PDF too.
-    void dossierDemo()
+    // With the company's option, the stored file of a validated invoice, deposit invoice or
+    // credit note is Factur-X at mention levels 0 and 2, plain otherwise; a refusal files
+    // the plain PDF and says why. The file reads as the plain rendering does.
+    void fichierRange_data()
     {
-        const QString dossier = m_dir.filePath(QStringLiteral("Demo.qzm"));
-        QCOMPARE(cli({QStringLiteral("demo"), dossier, QStringLiteral("--documents"), QStringLiteral("100")}).code, 0);
-        const QJsonArray documents = cli({QStringLiteral("--json"), QStringLiteral("document"), QStringLiteral("list"), dossier,
-                                          QStringLiteral("--type"), QStringLiteral("30"), QStringLiteral("--etat"), QStringLiteral("14")})
-                                         .json()
-                                         .value(QStringLiteral("documents"))
-                                         .toArray();
-        QVERIFY(documents.size() > 20);
-        const QString source = m_dir.filePath(QStringLiteral("demo-source.pdf"));
-        QCOMPARE(cli({QStringLiteral("pdf-selftest"), source}).code, 0);
-        QDir().mkpath(m_dir.filePath(QStringLiteral("demo")));
-        QStringList xml, pdf;
-        QSet<int> types;
-        for (const auto &d : documents) {
-            const QString numero = d.toObject().value(QStringLiteral("Numero")).toString();
-            const int type = d.toObject().value(QStringLiteral("TypeFacture")).toInt();
-            const QString base = m_dir.filePath(QStringLiteral("demo/") + numero);
-            const ResultatCli r = facturx(dossier, numero, base + QStringLiteral(".xml"), {QStringLiteral("--xml-only")});
-            QVERIFY2(r.code == 0, qPrintable(numero + QStringLiteral(" : ") + r.erreurs));
-            xml << base + QStringLiteral(".xml");
-            if (!types.contains(type)) {
-                types.insert(type);
-                QCOMPARE(facturx(dossier, numero, base + QStringLiteral(".pdf"), {QStringLiteral("--from-pdf"), source}).code, 0);
-                pdf << base + QStringLiteral(".pdf");
-            }
+        QTest::addColumn<QString>("document"); // row of the table above
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<int>("mention");
+        QTest::addColumn<bool>("enFacturX");
+        QTest::addColumn<QString>("avertissement");
+        QTest::newRow("facture") << "taux remise port" << true << 0 << true << "";
+        QTest::newRow("acquittée") << "prelevement" << true << 2 << true << "";
+        QTest::newRow("avoir") << "avoir" << true << 0 << true << "";
+        QTest::newRow("duplicata") << "taux remise port" << true << 1 << false << "";
+        QTest::newRow("sans l'option") << "taux remise port" << false << 0 << false << "";
+        QTest::newRow("0 % sans catégorie") << "autoliquidation" << true << 0 << false
+                                            << "n'a pas de catégorie de TVA";
+    }
+    void fichierRange()
+    {
+        QFETCH(QString, document);
+        QFETCH(bool, option);
+        QFETCH(int, mention);
+        QFETCH(bool, enFacturX);
+        QFETCH(QString, avertissement);
+        const QString dossier = m_dir.filePath(QStringLiteral("Range.qzm"));
+        QFile::remove(dossier);
+        QVERIFY(QFile::copy(m_dossier, dossier));
+        if (option)
+            QCOMPARE(cli({QStringLiteral("company"), QStringLiteral("set"), dossier, QStringLiteral("OptionFacturX=true")}).code, 0);
+        if (!avertissement.isEmpty())
+            QCOMPARE(cli({QStringLiteral("tva"), QStringLiteral("categorie"), dossier, QStringLiteral("Exo"), QStringLiteral("-")}).code, 0);
+        const QString numero = m_numeros.value(document);
+        QVERIFY(!numero.isEmpty());
+        const QString niveau = QString::number(mention);
+        const ResultatCli r = LancerCli({QStringLiteral("--json"), QStringLiteral("document"), QStringLiteral("file"), dossier, numero,
+                                         QStringLiteral("--force"), QStringLiteral("--mention"), niveau});
+        QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+        const QString fichier = r.json().value(QStringLiteral("fichier")).toString();
+        QVERIFY(QFile::exists(fichier));
+        if (avertissement.isEmpty()) {
+            QVERIFY2(r.erreurs.trimmed().isEmpty(), qPrintable(r.erreurs));
+        } else {
+            QVERIFY2(r.erreurs.contains(QStringLiteral("Facture électronique impossible : ")) && r.erreurs.contains(avertissement)
+                         && r.erreurs.contains(QStringLiteral("enregistré en PDF simple")),
+                     qPrintable(r.erreurs));
         }
-        QCOMPARE(types, (QSet<int>{2, 4, 8}));
-        const QMap<QString, QString> verdicts = ::valider(xml);
-        QCOMPARE(verdicts.size(), xml.size());
-        for (auto it = verdicts.cbegin(); it != verdicts.cend(); ++it)
-            QVERIFY2(it.value().startsWith(QStringLiteral("OK")), qPrintable(it.value()));
-        const QMap<QString, QString> verdictsPdf = ::valider(pdf, true);
-        QCOMPARE(verdictsPdf.size(), pdf.size());
-        for (auto it = verdictsPdf.cbegin(); it != verdictsPdf.cend(); ++it)
-            QVERIFY2(it.value().startsWith(QStringLiteral("OK")), qPrintable(it.value()));
+        QCOMPARE(contientFacturX(fichier), enFacturX);
+        const QStringList defauts = DefautsFichierPdf(fichier);
+        QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
+        const QString simple = m_dir.filePath(QStringLiteral("range-simple.pdf"));
+        QCOMPARE(cli({QStringLiteral("document"), QStringLiteral("pdf"), dossier, numero, simple, QStringLiteral("--mention"), niveau}).code, 0);
+        QCOMPARE(TextePdf(fichier), TextePdf(simple));
+        if (enFacturX) {
+            // The checker's report names files by their first word: a copy without spaces.
+            const QString copie = m_dir.filePath(QStringLiteral("range.pdf"));
+            QFile::remove(copie);
+            QVERIFY(QFile::copy(fichier, copie));
+            const QString verdict = ValiderCII({copie}, true).value(QStringLiteral("range.pdf"));
+            QVERIFY2(verdict.startsWith(QStringLiteral("OK")), qPrintable(verdict));
+        }
     }
 
     // The option and the categories through the command line.

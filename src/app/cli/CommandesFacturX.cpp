@@ -5,6 +5,7 @@
 #include "documents/Facture.h"
 #include "einvoice/FacturX.h"
 #include "einvoice/FactureCII.h"
+#include "printing/FacturePDF.h"
 #include "company/ParametresFacturX.h"
 #include "storage/DataMod.h"
 
@@ -101,10 +102,8 @@ int CommandeFacturXDocument(const ContexteCli &ctx)
     if (!QFileInfo(sortie).absoluteDir().exists())
         return ErreurUsage(QStringLiteral("le dossier « %1 » n'existe pas.").arg(QFileInfo(sortie).absolutePath()));
     QByteArray pdf;
-    if (!xmlSeul) {
-        if (!options.contient(QStringLiteral("from-pdf")))
-            return ErreurEchec(QStringLiteral("le rendu PDF des documents n'est pas encore disponible : donnez le PDF du document "
-                                              "par --from-pdf, ou --xml-only pour la facture électronique seule."));
+    const bool depuisPdf = options.contient(QStringLiteral("from-pdf"));
+    if (depuisPdf) {
         QFile source(options.valeur(QStringLiteral("from-pdf")));
         if (!source.open(QIODevice::ReadOnly))
             return ErreurUsage(QStringLiteral("impossible de lire « %1 » : %2").arg(source.fileName(), source.errorString()));
@@ -123,6 +122,15 @@ int CommandeFacturXDocument(const ContexteCli &ctx)
     if (xmlSeul) {
         if (!cii.EcrireFichier(sortie))
             return ErreurEchec(cii.errorString());
+    } else if (!depuisPdf) {
+        // Rendered as the stored file is, the template's annex included; whatever the
+        // company's option, and a refusal writes nothing.
+        f->ChargerComplet();
+        const ResultatPDF r = GenererPDF(*f, nullptr, sortie, 0, [&f](QByteArray &contenu, QString &raison) {
+            return CompleterFacturX(*f, contenu, raison);
+        });
+        if (!r.reussi)
+            return ErreurEchec(r.raison);
     } else {
         QString raison;
         if (!CompleterFacturX(*f, pdf, raison))
