@@ -13,6 +13,10 @@
 #include "printing/ImagesModele.h"
 #include "storage/DataMod.h"
 
+#include <QtGlobal>
+
+#include <sqlite3.h>
+
 void InitialiserCoeur()
 {
     ImposerLocaleFrancaise();
@@ -37,4 +41,12 @@ void InstallerFichiersEtCourrier()
         courrier.piecesJointes = fichiers;
         return EnvoyerMail(courrier);
     });
+}
+
+QString TexteAPropos()
+{
+    return QStringLiteral("Quillet " QUILLET_VERSION "\nLogiciel de facturation\n\n"
+                          "Qt %1\nSQLite %2\n\n"
+                          "Copyright © Norvane. Tous droits réservés.")
+        .arg(QString::fromLatin1(qVersion()), QString::fromLatin1(sqlite3_libversion()));
 }

@@ -1,6 +1,9 @@
 #include "app/ui/Application.h"
 #include "app/ui/FicheApp.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 // The ADMIN switch, written with or without a leading "-" or "/", in any case.
@@ -15,6 +18,13 @@ bool estSwitchAdmin(QString argument)
 
 int main(int argc, char *argv[])
 {
+    // Answered before any window or display is needed, as quillet-cli does.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("quillet %s\n", QUILLET_VERSION);
+            return 0;
+        }
+    }
     ApplicationQuillet app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     bool admin = false;

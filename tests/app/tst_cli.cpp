@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -141,6 +142,17 @@ private slots:
         QCOMPARE(r.code, 0);
         QVERIFY(r.sortie.startsWith(QStringLiteral("Usage : quillet-cli ") + commande));
         QCOMPARE(cli({QStringLiteral("--help")}).code, 0);
+    }
+
+    // One version number, the build's, shown the same by both programs.
+    void versionDesProgrammes()
+    {
+        const QString quillet = QFileInfo(QStringLiteral(QUILLET_CLI)).absolutePath() + QStringLiteral("/quillet");
+        for (const QString &programme : {QStringLiteral(QUILLET_CLI), quillet}) {
+            const ResultatCli r = Lancer(programme, {QStringLiteral("--version")});
+            QCOMPARE(r.code, 0);
+            QCOMPARE(r.sortie, QFileInfo(programme).fileName() + QStringLiteral(" " QUILLET_VERSION "\n"));
+        }
     }
 
     // A dossier held by this program is refused to another one from its first statement.

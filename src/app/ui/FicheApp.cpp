@@ -1,5 +1,7 @@
 #include "app/ui/FicheApp.h"
 
+#include "app/Initialisation.h"
+
 #include "accounting/ui/FicheExportComptable.h"
 #include "company/Client.h"
 #include "company/ui/FicheSaisieClient.h"
@@ -370,7 +372,7 @@ void TFicheApp::construireMenu()
     item(MenuAide, QStringLiteral("Discuter en direct (Tchat)"), "ActionTchat", false);
     QAction *aPropos = item(MenuAide, QStringLiteral("&A propos de..."), "ActionAPropos", true);
     connect(aPropos, &QAction::triggered, this, [] {
-        MessageInformationApp(TitreApplication() + QStringLiteral(" v") + VersionProgramme(true));
+        MessageInformation(QStringLiteral("A propos de Quillet"), TexteAPropos());
     });
 }
 

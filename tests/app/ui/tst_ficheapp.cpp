@@ -36,6 +36,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QQueue>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -293,6 +294,17 @@ private slots:
         MessagesDeTest m;
         admin.BoutonAssistance->click();
         QVERIFY(m->affichees().isEmpty());
+
+        // The about box: the build's version, the Qt and SQLite in use, the licence line.
+        m->attendre(mrOk, QStringLiteral("Quillet " QUILLET_VERSION "\n"));
+        normal.findChild<QAction *>(QStringLiteral("ActionAPropos"))->trigger();
+        m.verifierConsommes();
+        const BoiteMessage &aPropos = m->affichees().last();
+        QCOMPARE(aPropos.titre, QStringLiteral("A propos de Quillet"));
+        QVERIFY2(aPropos.texte.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()))
+                     && aPropos.texte.contains(QRegularExpression(QStringLiteral("SQLite 3\\.\\d+")))
+                     && aPropos.texte.contains(QStringLiteral("Copyright")),
+                 qPrintable(aPropos.texte));
     }
 
     // Each instalment whose invoice or quote is gone is offered for deletion: Non
