@@ -1,5 +1,7 @@
 #include "accounting/Drivers.h"
 
+#include "common/Chemins.h"
+
 #include "common/Horloge.h"
 #include "common/Nombres.h"
 #include "common/Textes.h"
@@ -302,17 +304,13 @@ QString FichierDriversExport(const QString &dossierParametres)
         if (QFileInfo::exists(perso))
             return perso;
     }
-    const QString aCote = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DriversExport.ini"));
-    if (QFileInfo::exists(aCote))
-        return aCote;
-    for (const auto emplacement : {QStandardPaths::AppDataLocation, QStandardPaths::GenericDataLocation}) {
-        const QString nom = emplacement == QStandardPaths::AppDataLocation ? QStringLiteral("DriversExport.ini")
-                                                                            : QStringLiteral("quillet/DriversExport.ini");
-        const QString trouve = QStandardPaths::locate(emplacement, nom);
-        if (!trouve.isEmpty())
-            return trouve;
-    }
-    return aCote;
+    const QString livre = DonneeProgramme(QStringLiteral("DriversExport.ini"));
+    if (!livre.isEmpty())
+        return livre;
+    const QString dansAppData = QStandardPaths::locate(QStandardPaths::AppDataLocation, QStringLiteral("DriversExport.ini"));
+    if (!dansAppData.isEmpty())
+        return dansAppData;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DriversExport.ini"));
 }
 
 const DriversExport &DriversProgramme()

@@ -234,3 +234,13 @@ void RemplirListe(QStringList &liste, const QStringList &textes)
 {
     liste = textes;
 }
+
+QString DonneeProgramme(const QString &nom, const QString &dossierProgramme)
+{
+    const QDir programme(dossierProgramme.isEmpty() && QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                                                    : dossierProgramme);
+    for (const QString &candidat : {programme.filePath(nom), programme.filePath(QStringLiteral("../share/quillet/") + nom)})
+        if (QFileInfo::exists(candidat))
+            return QFileInfo(candidat).canonicalFilePath();
+    return QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("quillet/") + nom);
+}

@@ -36,6 +36,12 @@ TDateTime DateFichier(const QString &chemin);
 // Version of this program ("1.2", or "1.2.3.0" when complete); empty for any other file.
 QString VersionFichier(const QString &chemin, bool complete = false);
 QString VersionProgramme(bool complete = false);
+
+// A data file shipped with the program, found relative to the executable so that a build
+// tree, an installed tree and a package all work: beside it (build tree), then in
+// "../share/quillet/" (installed), then in the desktop's data folders ("quillet/…").
+// Empty when none has it. `dossierProgramme` defaults to the running program's folder.
+QString DonneeProgramme(const QString &nom, const QString &dossierProgramme = {});
 // Opens a file, folder or address with the desktop's associated program.
 bool OuvrirAvecProgramme(const QString &chemin);
 

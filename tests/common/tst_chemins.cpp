@@ -69,6 +69,8 @@ private slots:
     void copieInterrompue();
     void dateFichier();
     void versions();
+    void donneesProgramme_data();
+    void donneesProgramme();
 
 private:
     QTemporaryDir m_base;
@@ -465,3 +467,28 @@ void TstChemins::versions()
 
 QTEST_GUILESS_MAIN(TstChemins)
 #include "tst_chemins.moc"
+
+// A shipped data file in a build tree (beside the program), an installed tree
+// (bin/ and share/quillet/), or nowhere.
+void TstChemins::donneesProgramme_data()
+{
+    QTest::addColumn<QStringList>("fichiers"); // relative to a fresh root
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("arbre de construction") << QStringList{"bin/D.ini", "share/quillet/D.ini"} << "bin/D.ini";
+    QTest::newRow("arbre installé") << QStringList{"share/quillet/D.ini"} << "share/quillet/D.ini";
+    QTest::newRow("absent") << QStringList{"share/autre/D.ini"} << "";
+}
+
+void TstChemins::donneesProgramme()
+{
+    QFETCH(QStringList, fichiers);
+    QFETCH(QString, attendu);
+    QTemporaryDir racine;
+    QVERIFY(QDir().mkpath(racine.filePath(QStringLiteral("bin"))));
+    for (const QString &f : fichiers) {
+        QVERIFY(QDir().mkpath(QFileInfo(racine.filePath(f)).absolutePath()));
+        QVERIFY(ecrire(racine.filePath(f), "x"));
+    }
+    const QString trouve = DonneeProgramme(QStringLiteral("D.ini"), racine.filePath(QStringLiteral("bin")));
+    QCOMPARE(trouve, attendu.isEmpty() ? QString() : QFileInfo(racine.filePath(attendu)).canonicalFilePath());
+}

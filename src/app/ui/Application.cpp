@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QIcon>
 #include <QTranslator>
 
 namespace {
@@ -51,6 +52,9 @@ void InitialiserApplication(QApplication &app, bool modeAdmin)
     QCoreApplication::setApplicationName(QStringLiteral("Quillet"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
     DefinirTitreApplication(QStringLiteral("Quillet"));
+    // The desktop matches the windows to the installed desktop file and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLET_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/" QUILLET_APP_ID ".svg")));
 
     // The program speaks French whatever the locale: Qt's own dialogs and buttons too.
     static QTranslator traductionQt;
