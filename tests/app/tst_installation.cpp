@@ -50,6 +50,8 @@ private slots:
         QCOMPARE(fichiers, (QStringList{QStringLiteral("bin/quillet"),
                                         QStringLiteral("bin/quillet-cli"),
                                         QStringLiteral("share/applications/" QUILLET_APP_ID ".desktop"),
+                                        QStringLiteral("share/doc/quillet/changelog.gz"),
+                                        QStringLiteral("share/doc/quillet/copyright"),
                                         QStringLiteral("share/icons/hicolor/128x128/apps/" QUILLET_APP_ID ".png"),
                                         QStringLiteral("share/icons/hicolor/256x256/apps/" QUILLET_APP_ID ".png"),
                                         QStringLiteral("share/icons/hicolor/48x48/apps/" QUILLET_APP_ID ".png"),
