@@ -11,6 +11,7 @@
 #include "documents/Facture.h"
 #include "documents/ui/FicheAcceptationDevis.h"
 #include "documents/ui/FicheDetailEcheancier.h"
+#include "documents/ui/FichePeriodicite.h"
 #include "documents/ui/FicheSaisieListeDocuments.h"
 #include "documents/ui/FichesDetailFacture.h"
 #include "documents/ui/GrilleLignesFacture.h"
@@ -363,8 +364,7 @@ QWidget *TFicheSaisieFacture::construireDetails()
     TVAAcompte->addItems({QStringLiteral("Oui"), QStringLiteral("Non")});
     BoutonEcheances = bouton(QStringLiteral("Echeances multiples"), QStringLiteral("BoutonEcheances"), details);
     BoutonPeriodicite = bouton(QStringLiteral("Périodicité"), QStringLiteral("BoutonPeriodicite"), details,
-                               QStringLiteral("Les factures périodiques ne sont pas encore disponibles dans ce programme."));
-    BoutonPeriodicite->setEnabled(false);
+                               QStringLiteral("Facture périodique : périodicité et fin de la série"));
     ZoneMarge = new QWidget(details);
     auto *ligneMarge = new QHBoxLayout(ZoneMarge);
     ligneMarge->setContentsMargins(0, 0, 0, 0);
@@ -449,6 +449,12 @@ QWidget *TFicheSaisieFacture::construireDetails()
     connect(BoutonFraisPort, &QPushButton::clicked, this, &TFicheSaisieFacture::DetailFraisPort);
     connect(BoutonDetailTVA, &QPushButton::clicked, this, &TFicheSaisieFacture::DetailTVA);
     connect(BoutonEcheances, &QPushButton::clicked, this, &TFicheSaisieFacture::EcheancesMultiples);
+    connect(BoutonPeriodicite, &QPushButton::clicked, this, [this] {
+        TFacture &f = Facture();
+        if (SaisirPeriodicite(f, f.Modifiable()))
+            Modifier(false);
+        affichageDynamique();
+    });
     connect(BoutonAcomptes, &QPushButton::clicked, this, &TFicheSaisieFacture::DetailAcomptes);
     connect(BoutonAcomptesRecus, &QPushButton::clicked, this, &TFicheSaisieFacture::DetailAcomptes);
     connect(TVAAcompte, &QComboBox::currentIndexChanged, this, &TFicheSaisieFacture::tvaAcompteChange);

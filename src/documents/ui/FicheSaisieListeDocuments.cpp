@@ -5,6 +5,7 @@
 #include "common/ui/Grille.h"
 #include "company/ui/FiltrePeriode.h"
 #include "documents/EditeurDocuments.h"
+#include "documents/ui/FichePeriodicite.h"
 #include "documents/ui/FicheSaisieFacture.h"
 #include "listio/ui/ExportTableau.h"
 
@@ -400,8 +401,10 @@ TFicheSaisieListeFacture::TFicheSaisieListeFacture(QWidget *parent) : TFicheSais
             if (auto avoir = lu->CreerFactureAvoir())
                 MAJFacture(*avoir, true);
     });
-    ActionRecurrence = MenuNouveau->addAction(QStringLiteral("Génération des factures récurrentes"));
-    ActionRecurrence->setEnabled(false);
+    ActionRecurrence = MenuNouveau->addAction(QStringLiteral("Génération des factures récurrentes"), this, [this] {
+        AfficherGenerationFacturesRecurrentes(this);
+        AfficherInfos();
+    });
     disconnect(BtnNouveau, &QPushButton::clicked, this, nullptr);
     connect(BtnNouveau, &QPushButton::clicked, this, [this] {
         RafraichirBarre();
@@ -409,8 +412,11 @@ TFicheSaisieListeFacture::TFicheSaisieListeFacture(QWidget *parent) : TFicheSais
     });
     BtnValider = bouton(QStringLiteral("Valider"), QStringLiteral("BtnValider"), this);
     BtnDevalider = bouton(QStringLiteral("Dévalider"), QStringLiteral("BtnDevalider"), this);
+    BtnRecurrence = bouton(QStringLiteral("Récurrence"), QStringLiteral("BtnRecurrence"), this);
     barre()->addWidget(BtnValider);
     barre()->addWidget(BtnDevalider);
+    barre()->addWidget(BtnRecurrence);
+    connect(BtnRecurrence, &QPushButton::clicked, ActionRecurrence, &QAction::trigger);
     barre()->addStretch();
     BtnType = new QToolButton(this);
     BtnType->setObjectName(QStringLiteral("BtnType"));

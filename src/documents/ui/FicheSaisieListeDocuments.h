@@ -123,6 +123,7 @@ public:
     QAction *ActionRecurrence = nullptr;
     QPushButton *BtnValider = nullptr;
     QPushButton *BtnDevalider = nullptr;
+    QPushButton *BtnRecurrence = nullptr;
 
 protected:
     void RafraichirBarre() override;
