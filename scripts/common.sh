@@ -12,6 +12,7 @@ PACKAGES=(
   libssl-dev libsqlite3-dev sqlite3 poppler-utils qpdf xvfb xauth fonts-crosextra-carlito
   libqpdf-dev icc-profiles-free libxml2-utils default-jre-headless libsaxonhe-java jq xdg-utils
   desktop-file-utils appstream shared-mime-info lintian dpkg-dev
+  libxlsxwriter-dev unzip
 )
 
 install_missing() {

@@ -196,7 +196,10 @@ QString TEditionFacture::TexteEcheancesMultiples() const
 
 QString TEditionFacture::TextePeriodicite() const
 {
-    return QStringLiteral("Périodicité");
+    const TFacture &f = *m_facture;
+    if (f.Data.ModePeriode <= 0)
+        return QStringLiteral("Périodicité");
+    return QStringLiteral("Périodicité [%1/%2]").arg(f.Data.NumeroOccurrence + 1).arg(f.CalculerTotalOccurrence());
 }
 
 // --- client ----------------------------------------------------------------------------

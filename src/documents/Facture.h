@@ -261,6 +261,10 @@ public:
     Currency margeMontant() const;
     double marge() const;
 
+    // --- recurrence (Recurrence.cpp) --------------------------------------------
+    // The number of invoices of the series (0 without an end).
+    int CalculerTotalOccurrence() const;
+
     // --- life of a document (numbering, validation, derived documents) ---------
     // Prepares a new document of the type: blank, or from a reference (a duplicate, an
     // invoice from a quote, a deposit invoice, a credit note) whose lines and instalments

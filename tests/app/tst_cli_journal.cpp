@@ -1,5 +1,6 @@
 #include "CliDeTest.h"
 #include "Fixtures.h"
+#include "TableurDeTest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -92,6 +93,26 @@ private slots:
         QCOMPARE(e3.value(QStringLiteral("DateFacture")).toString(), QStringLiteral("2025-06-01"));
         QCOMPARE(e3.value(QStringLiteral("REF_Facture")).toInteger(), 8);
         QCOMPARE(evenements(r)[1].toObject().value(QStringLiteral("DateFacture")).toString(), QString());
+    }
+
+    // The same rows as a workbook; a file that cannot be written fails the command.
+    void classeur()
+    {
+        const QString fichier = m_dir.filePath(QStringLiteral("journal.xlsx"));
+        ResultatCli r = cli({QStringLiteral("journal"), m_chemin, QStringLiteral("--from"), QStringLiteral("2025-06-15"),
+                             QStringLiteral("--to"), QStringLiteral("2025-06-15"), QStringLiteral("--xlsx"), fichier});
+        QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+        const FeuilleXlsx f = LireXlsx(fichier);
+        QCOMPARE(f.nom, QStringLiteral("Liste des évènements"));
+        QCOMPARE(f.derniereLigne, 3);
+        QCOMPARE(f.cellule("B2").texte, QStringLiteral("E3"));
+        QCOMPARE(f.cellule("A2").valeur, 45809.0); // 01/06/2025
+        QVERIFY(!f.cellule("A3").nombre);          // no document date
+        QCOMPARE(f.cellule("D3").texte, QStringLiteral("quatre"));
+
+        r = cli({QStringLiteral("journal"), m_chemin, QStringLiteral("--xlsx"), m_dir.filePath(QStringLiteral("absent/j.xlsx"))});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.erreurs.contains(QStringLiteral("Impossible d'écrire")));
     }
 
     // A script's own entry, dated today, with no document.

@@ -267,32 +267,6 @@ int documentAdd(ActionDocument &a)
     return 0;
 }
 
-int documentList(ActionDocument &a)
-{
-    const OptionsCli &options = a.options;
-    const auto masque = [&](const QString &nom) { return options.contient(nom) ? options.valeur(nom).toInt() : -1; };
-    const auto date = [&](const QString &nom) {
-        return TDateTime::fromDate(QDate::fromString(options.valeur(nom), QStringLiteral("yyyy-MM-dd")));
-    };
-    const auto docs = RecupererFacturesParType(masque(QStringLiteral("type")), masque(QStringLiteral("etat")),
-                                               date(QStringLiteral("from")), date(QStringLiteral("to")), false, 0,
-                                               QStringLiteral("ASC"), -1);
-    if (a.ctx.json) {
-        QJsonArray t;
-        for (const auto &f : docs)
-            t.append(EnregistrementEnJson(f->Data, TFacture::Colonnes()));
-        SortieJson({{QStringLiteral("documents"), t}});
-    } else {
-        QString t;
-        for (const auto &f : docs)
-            t += QStringLiteral("%1  %2  %3  %4  %5\n")
-                     .arg(f->Data.Id)
-                     .arg(f->Data.DateEmission.toSqlText(), f->recupererLibelle(false, false, true), f->Data.Numero, f->Data.Nom);
-        SortieTexte(t.isEmpty() ? QStringLiteral("aucun document") : t);
-    }
-    return 0;
-}
-
 // The flows on one stored document. Each runs as one unit: undone whole when a question
 // had no answer or the flow failed.
 int flux(ActionDocument &a, const std::function<int(std::unique_ptr<TFacture> &, QJsonObject &)> &action)
@@ -450,7 +424,6 @@ const QMap<QString, std::function<int(ActionDocument &)>> &actionsDocument()
 {
     static const QMap<QString, std::function<int(ActionDocument &)>> actions{
         {QStringLiteral("add"), documentAdd},
-        {QStringLiteral("list"), documentList},
         {QStringLiteral("show"),
          [](ActionDocument &a) {
              int code = 0;
@@ -477,7 +450,7 @@ int cmdDocument(const ContexteCli &ctx)
     const QStringList &a = ctx.arguments;
     const QString usage = QStringLiteral(
         "usage : quillet-cli document add DOSSIER --json FICHIER|- | show DOSSIER (--id N | NUMERO) | "
-        "list DOSSIER [--type M --etat M --from D --to D] | delete DOSSIER (--id N | NUMERO) [--admin] | "
+        "list DOSSIER [--liste factures|devis] [--type M] [--etat M] [PERIODE] [--client CODE] [--recherche TEXTE] [--xlsx FICHIER] | delete DOSSIER (--id N | NUMERO) [--admin] | "
         "validate|accept|invoice-quote|credit-note|cancel|refuse|restore|duplicate DOSSIER (--id N | NUMERO) "
         "[--yes|--no] [--regler-acompte] | adjust-total|edit-line|force-vat DOSSIER NUMERO OPTIONS | "
         "pdf DOSSIER (NUMERO | --id N) FICHIER.pdf [--modele ID] [--mention 0-3] | "
@@ -488,6 +461,8 @@ int cmdDocument(const ContexteCli &ctx)
         return ErreurUsage(usage);
     if (a[0] == QLatin1String("schedule"))
         return CommandeEcheancierDocument(ctx);
+    if (a[0] == QLatin1String("list"))
+        return CommandeListeDocuments(ctx);
     if (a[0] == QLatin1String("pdf"))
         return CommandePdfDocument(ctx);
     if (a[0] == QLatin1String("print"))
@@ -550,7 +525,14 @@ const bool enregistre = [] {
                                         "        du compteur du type (brouillon BR… pour une facture)\n"
                                         "document show DOSSIER (--id N | NUMERO)   en-tête et totaux calculés, lignes, détail\n"
                                         "        de la TVA par taux et échéances (JSON)\n"
-                                        "document list DOSSIER [--type MASQUE --etat MASQUE --from AAAA-MM-JJ --to AAAA-MM-JJ]\n"
+                                        "document list DOSSIER [--liste factures|devis] [--type MASQUE] [--etat MASQUE]\n"
+                                        "        [--periode 6mois|exercice|exercice=LIBELLE|mois=AAAA-MM|memorisee |\n"
+                                        "        --from D --to D] [--client CODE] [--recherche TEXTE] [--xlsx FICHIER]\n"
+                                        "        les lignes de l'onglet Factures (par défaut : tous types) ou Devis ;\n"
+                                        "        memorisee reprend les filtres enregistrés de la liste sans rien\n"
+                                        "        enregistrer ; sans période, toutes les dates. JSON : Titre, periode,\n"
+                                        "        documents, colonnes, lignes (textes affichés), totaux ; --xlsx écrit\n"
+                                        "        aussi le classeur « Liste de facture » ou « Liste des devis »\n"
                                         "document delete DOSSIER (--id N | NUMERO) [--admin]   avec les règles de suppression\n"
                                         "document validate DOSSIER NUMERO [--regler-acompte]   valide un brouillon (numéro\n"
                                         "        définitif) ; un devis en cours est accepté, comme par document accept\n"

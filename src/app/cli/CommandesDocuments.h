@@ -29,3 +29,8 @@ int CommandeVoirDocument(const ContexteCli &ctx);
 // "document mail DOSSIER NUMERO [--mention N] [--sortie FICHIER] [--dry-run]": handed to
 // the mail program, or with --dry-run the mail and the command printed.
 int CommandeMailDocument(const ContexteCli &ctx);
+
+// "document list DOSSIER [--liste factures|devis] [--type M] [--etat M] [période] [--client CODE]
+// [--recherche TEXTE] [--xlsx FICHIER]": the rows of the invoice or quote list as the
+// working page shows them.
+int CommandeListeDocuments(const ContexteCli &ctx);

@@ -2,7 +2,8 @@
 #include "app/cli/Cli.h"
 
 #include "common/Nombres.h"
-#include "documents/Evenement.h"
+#include "documents/GrilleJournal.h"
+#include "listio/EcrivainTableur.h"
 #include "storage/DataMod.h"
 #include "storage/EnregistrementJson.h"
 #include "storage/ErreurSQL.h"
@@ -20,10 +21,10 @@ QString ligneTexte(const RDataEvenement &d)
 int cmdJournal(const ContexteCli &ctx)
 {
     const QString usage = QStringLiteral("usage : quillet-cli journal DOSSIER [--from DATE] [--to DATE] | "
-                                         "journal add DOSSIER --piece TEXTE --description TEXTE");
+                                         "journal add DOSSIER --piece TEXTE --description TEXTE | journal DOSSIER [--from --to] --xlsx FICHIER");
     OptionsCli options;
     if (!LireOptions(ctx.arguments, {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("piece"),
-                                     QStringLiteral("description")},
+                                     QStringLiteral("description"), QStringLiteral("xlsx")},
                      options))
         return 2;
     const QStringList &p = options.positionnels;
@@ -35,7 +36,8 @@ int cmdJournal(const ContexteCli &ctx)
     TDateTime debut;
     TDateTime fin;
     if (ajout) {
-        if (options.contient(QStringLiteral("from")) || options.contient(QStringLiteral("to")))
+        if (options.contient(QStringLiteral("from")) || options.contient(QStringLiteral("to"))
+            || options.contient(QStringLiteral("xlsx")))
             return ErreurUsage(usage);
         if (!options.contient(QStringLiteral("piece")) || options.valeur(QStringLiteral("description")).trimmed().isEmpty())
             return ErreurUsage(QStringLiteral("journal add attend --piece et une --description non vide."));
@@ -83,6 +85,13 @@ int cmdJournal(const ContexteCli &ctx)
             t += ligneTexte(e->Data);
         SortieTexte(t.isEmpty() ? QStringLiteral("aucun évènement") : t);
     }
+    if (options.contient(QStringLiteral("xlsx"))) {
+        TModeleGrille grille(ColonnesJournal());
+        RemplirJournal(grille, std::move(evenements));
+        EcrivainTableur ecrivain(grille, QStringLiteral("Liste des évènements"));
+        if (!ecrivain.EcrireFichier(options.valeur(QStringLiteral("xlsx"))))
+            return ErreurEchec(ecrivain.errorString());
+    }
     return 0;
 }
 
@@ -92,7 +101,8 @@ const bool enregistre = [] {
                          QStringLiteral("journal DOSSIER [--from DATE] [--to DATE]\n"
                                         "        les entrées datées dans la période (bornes comprises), de la plus\n"
                                         "        ancienne à la plus récente ; DATE en AAAA-MM-JJ ou JJ/MM/AAAA.\n"
-                                        "        Texte : date, date de la pièce, pièce, description.\n"
+                                        "        Texte : date, date de la pièce, pièce, description. Avec --xlsx,\n"
+                                        "        les mêmes lignes écrites aussi en classeur « Liste des évènements ».\n"
                                         "journal add DOSSIER --piece TEXTE --description TEXTE\n"
                                         "        une entrée libre datée d'aujourd'hui, sans document (opérations\n"
                                         "        par lot des scripts)"),

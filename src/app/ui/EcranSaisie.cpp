@@ -1,6 +1,7 @@
 #include "app/ui/EcranSaisie.h"
 
 #include "dashboard/ui/FicheTableauDeBord.h"
+#include "documents/ui/FicheSaisieListeDocuments.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -48,10 +49,28 @@ private:
     std::unique_ptr<TFicheTableauDeBord> m_fiche;
 };
 
+// The quote list (tab 0) and the invoice list (tab 1).
+template <class Fiche>
+class EcranListeDocuments : public EcranSaisie
+{
+public:
+    EcranListeDocuments() : m_fiche(std::make_unique<Fiche>()) {}
+    void Initialiser() override { m_fiche->Initialiser(); }
+    QWidget *Panneau() override { return m_fiche.get(); }
+    void AfficherInfos() override { m_fiche->AfficherInfos(); }
+
+private:
+    std::unique_ptr<Fiche> m_fiche;
+};
+
 } // namespace
 
 std::unique_ptr<EcranSaisie> CreerEcranSaisie(int onglet)
 {
+    if (onglet == 0)
+        return std::make_unique<EcranListeDocuments<TFicheSaisieListeDevis>>();
+    if (onglet == 1)
+        return std::make_unique<EcranListeDocuments<TFicheSaisieListeFacture>>();
     if (onglet == 3)
         return std::make_unique<EcranTableauDeBord>();
     static const char *const titres[] = {"Devis", "Factures", "Règlements", "Tableau de bord"};

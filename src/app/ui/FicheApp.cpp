@@ -405,6 +405,9 @@ void TFicheApp::AfficherUtilisationApplication()
     m_aideContexte = AideUtilisation;
     OuvrirFicheSaisie();
     ChangerOnglet(OngletDevis);
+    // The tab shown first is filled at once.
+    if (EcranSaisie *devis = Ecran(OngletDevis))
+        devis->AfficherInfos();
     ClasseurApp->setCurrentIndex(PageUtilisationIndex);
     m_fichierAffiche = DataMod().FileName;
     MAJAideIndex();

@@ -8,6 +8,7 @@
 
 #include "common/Messages.h"
 #include "common/ui/Grille.h"
+#include "listio/ui/ExportTableau.h"
 #include "company/Numerotation.h"
 #include "company/ui/FicheSaisieArticle.h"
 #include "storage/DataMod.h"
@@ -164,6 +165,8 @@ void TFicheSaisieListeArticle::construire()
     ActionDecocherTout = coches.DecocherTout;
     ActionInverser = coches.Inverser;
     ActionExporter = coches.Exporter;
+    ActionExporter->setEnabled(true);
+    connect(ActionExporter, &QAction::triggered, this, [this] { ExporterTableau(Grille, QStringLiteral("Liste des articles")); });
     Grille->vue().installEventFilter(this);
     auto *raccourciNouveau = new QShortcut(QKeySequence::New, pageArticles);
     raccourciNouveau->setContext(Qt::WidgetWithChildrenShortcut);

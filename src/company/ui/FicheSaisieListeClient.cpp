@@ -6,6 +6,7 @@
 
 #include "common/Messages.h"
 #include "common/ui/Grille.h"
+#include "listio/ui/ExportTableau.h"
 #include "company/Entreprise.h"
 #include "company/Numerotation.h"
 #include "company/ui/FicheDetailFamille.h"
@@ -112,6 +113,8 @@ void TFicheSaisieListeClient::construire()
     ActionDecocherTout = coches.DecocherTout;
     ActionInverser = coches.Inverser;
     ActionExporter = coches.Exporter;
+    ActionExporter->setEnabled(true);
+    connect(ActionExporter, &QAction::triggered, this, [this] { ExporterTableau(Grille, QStringLiteral("Liste des clients")); });
     Grille->vue().installEventFilter(this);
 
     connect(BoutonNouveau, &QPushButton::clicked, this, &TFicheSaisieListeClient::Nouveau);

@@ -3,7 +3,8 @@
 #include "common/ui/ChampsSaisie.h"
 #include "common/ui/Grille.h"
 #include "company/Exercices.h"
-#include "documents/Evenement.h"
+#include "documents/GrilleJournal.h"
+#include "listio/ui/ExportTableau.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,20 +15,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString ExportAVenir = QStringLiteral("L'export du tableau vers un tableur arrivera dans une prochaine version.");
-
-QList<ColonneGrille> colonnesJournal()
-{
-    return {{QStringLiteral("Date pièce"), TypeColonne::Date, 85},
-            {QStringLiteral("Pièce"), TypeColonne::Texte, 140},
-            {QStringLiteral("Date"), TypeColonne::Date, 85},
-            {QStringLiteral("Description"), TypeColonne::Texte, 520}};
-}
-
-} // namespace
 
 TFicheListeEvenement::TFicheListeEvenement(QWidget *parent) : QDialog(parent)
 {
@@ -63,15 +50,14 @@ void TFicheListeEvenement::construire()
     filtre->addStretch();
     principal->addLayout(filtre);
 
-    Grille = new TGrille(colonnesJournal(), QStringLiteral("TableauEvenement"), this);
+    Grille = new TGrille(ColonnesJournal(), QStringLiteral("TableauEvenement"), this);
     Grille->setObjectName(QStringLiteral("Grille"));
     principal->addWidget(Grille, 1);
 
     auto *bas = new QHBoxLayout;
     BoutonExporter = new QPushButton(QStringLiteral("Exporter"), this);
     BoutonExporter->setObjectName(QStringLiteral("BoutonExporter"));
-    BoutonExporter->setEnabled(false);
-    BoutonExporter->setToolTip(ExportAVenir);
+    BoutonExporter->setToolTip(QStringLiteral("Exporter le tableau sous Excel"));
     BoutonFermer = new QPushButton(QStringLiteral("Fermer"), this);
     BoutonFermer->setObjectName(QStringLiteral("BoutonFermer"));
     for (QPushButton *b : {BoutonExporter, BoutonFermer})
@@ -82,8 +68,6 @@ void TFicheListeEvenement::construire()
     principal->addLayout(bas);
 
     ActionExporter = new QAction(QStringLiteral("Exporter le tableau sous Excel"), this);
-    ActionExporter->setEnabled(false);
-    ActionExporter->setToolTip(ExportAVenir);
     TVueGrille &vue = Grille->vue();
     vue.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&vue, &QWidget::customContextMenuRequested, this, [this, &vue](const QPoint &pos) {
@@ -104,6 +88,9 @@ void TFicheListeEvenement::construire()
     connect(DateDebut, &QDateEdit::dateChanged, this, &TFicheListeEvenement::Charger);
     connect(DateFin, &QDateEdit::dateChanged, this, &TFicheListeEvenement::Charger);
     connect(BoutonFermer, &QPushButton::clicked, this, &QDialog::reject);
+    const auto exporter = [this] { ExporterTableau(Grille, QStringLiteral("Liste des évènements")); };
+    connect(BoutonExporter, &QPushButton::clicked, this, exporter);
+    connect(ActionExporter, &QAction::triggered, this, exporter);
 
     resize(950, 550);
     Charger();
@@ -117,19 +104,7 @@ void TFicheListeEvenement::Charger()
         debut = TDateTime::fromDate(DateDebut->date());
         fin = TDateTime::fromDate(DateFin->date());
     }
-    ArrayEvenement evenements = RecupererEvenements(debut, fin);
-    TModeleGrille &m = Grille->modele();
-    auto miseAJour = m.miseAJour();
-    m.vider();
-    for (auto &e : evenements) {
-        const int ligne = m.ajouterLigne();
-        const RDataEvenement &d = e->Data;
-        m.definirValeur(ligne, ColDateFacture, d.DateFacture.days());
-        m.definirValeur(ligne, ColPiece, d.Piece);
-        m.definirValeur(ligne, ColDate, d.Date.days());
-        m.definirValeur(ligne, ColDescription, d.Description);
-        m.definirObjet(ligne, std::move(e));
-    }
+    RemplirJournal(Grille->modele(), RecupererEvenements(debut, fin));
 }
 
 int TFicheListeEvenement::NombreEvenements() const

@@ -11,6 +11,8 @@
 #include "documents/Facture.h"
 #include "documents/ui/FicheAcceptationDevis.h"
 #include "documents/ui/FicheDetailEcheancier.h"
+#include "documents/ui/FichePeriodicite.h"
+#include "documents/ui/FicheSaisieListeDocuments.h"
 #include "documents/ui/FichesDetailFacture.h"
 #include "documents/ui/GrilleLignesFacture.h"
 #include "payments/ui/FicheDetailEcheance.h"
@@ -362,8 +364,7 @@ QWidget *TFicheSaisieFacture::construireDetails()
     TVAAcompte->addItems({QStringLiteral("Oui"), QStringLiteral("Non")});
     BoutonEcheances = bouton(QStringLiteral("Echeances multiples"), QStringLiteral("BoutonEcheances"), details);
     BoutonPeriodicite = bouton(QStringLiteral("Périodicité"), QStringLiteral("BoutonPeriodicite"), details,
-                               QStringLiteral("Les factures périodiques ne sont pas encore disponibles dans ce programme."));
-    BoutonPeriodicite->setEnabled(false);
+                               QStringLiteral("Facture périodique : périodicité et fin de la série"));
     ZoneMarge = new QWidget(details);
     auto *ligneMarge = new QHBoxLayout(ZoneMarge);
     ligneMarge->setContentsMargins(0, 0, 0, 0);
@@ -448,6 +449,12 @@ QWidget *TFicheSaisieFacture::construireDetails()
     connect(BoutonFraisPort, &QPushButton::clicked, this, &TFicheSaisieFacture::DetailFraisPort);
     connect(BoutonDetailTVA, &QPushButton::clicked, this, &TFicheSaisieFacture::DetailTVA);
     connect(BoutonEcheances, &QPushButton::clicked, this, &TFicheSaisieFacture::EcheancesMultiples);
+    connect(BoutonPeriodicite, &QPushButton::clicked, this, [this] {
+        TFacture &f = Facture();
+        if (SaisirPeriodicite(f, f.Modifiable()))
+            Modifier(false);
+        affichageDynamique();
+    });
     connect(BoutonAcomptes, &QPushButton::clicked, this, &TFicheSaisieFacture::DetailAcomptes);
     connect(BoutonAcomptesRecus, &QPushButton::clicked, this, &TFicheSaisieFacture::DetailAcomptes);
     connect(TVAAcompte, &QComboBox::currentIndexChanged, this, &TFicheSaisieFacture::tvaAcompteChange);
@@ -1419,4 +1426,37 @@ bool EditeurDocumentsFenetres::ConfirmerAcceptationDevis(Currency montantAcompte
         return false;
     reglerAcompte = fiche.ReglerAcompte();
     return true;
+}
+
+void EditeurDocumentsFenetres::MAJFacture(const TFacture &facture, bool selection)
+{
+    const auto genre = facture.Data.TypeFacture == TypeDevis ? GenreListeDocuments::Devis : GenreListeDocuments::Factures;
+    TFicheSaisieListeDocuments *liste = TFicheSaisieListeDocuments::Liste(genre);
+    if (!liste)
+        return;
+    // A quote is only redrawn where it is shown; the invoice list takes any new document.
+    if (genre == GenreListeDocuments::Devis && liste->FactureARow(facture.Data.Id) < 0)
+        return;
+    liste->MAJFacture(facture, selection);
+}
+
+void EditeurDocumentsFenetres::RetirerFacture(qint64 idFacture)
+{
+    for (auto genre : {GenreListeDocuments::Factures, GenreListeDocuments::Devis})
+        if (TFicheSaisieListeDocuments *liste = TFicheSaisieListeDocuments::Liste(genre))
+            liste->RetirerFacture(idFacture);
+}
+
+void EditeurDocumentsFenetres::AfficherListeFactures()
+{
+    TFicheSaisieListeDocuments *liste = TFicheSaisieListeDocuments::Liste(GenreListeDocuments::Factures);
+    if (!liste)
+        return;
+    for (QWidget *w = liste->parentWidget(); w; w = w->parentWidget())
+        if (auto *onglets = qobject_cast<QTabWidget *>(w)) {
+            for (int i = 0; i < onglets->count(); ++i)
+                if (onglets->widget(i)->isAncestorOf(liste))
+                    onglets->setCurrentIndex(i);
+            return;
+        }
 }

@@ -229,6 +229,11 @@ public:
     explicit EditeurDocumentsFenetres(bool modeAdmin = false) : m_modeAdmin(modeAdmin) {}
     bool Editer(TFacture &facture, const OptionsEdition &options) override;
     bool ConfirmerAcceptationDevis(Currency montant, bool &reglerAcompte) override;
+    // The working page's invoice list (quotes: the quote list) takes the document in.
+    void MAJFacture(const TFacture &facture, bool selection) override;
+    void RetirerFacture(qint64 idFacture) override;
+    void AfficherListeFactures() override;
+    bool ModeAdmin() const { return m_modeAdmin; }
 
 private:
     bool m_modeAdmin;

@@ -7,6 +7,7 @@
 #include "app/ui/FicheApp.h"
 #include "app/ui/EcranSaisie.h"
 #include "dashboard/ui/FicheTableauDeBord.h"
+#include "documents/ui/FicheSaisieListeDocuments.h"
 #include "app/ui/FicheDetailMotDePasse.h"
 #include "common/Chemins.h"
 #include "common/Horloge.h"
@@ -501,7 +502,9 @@ private slots:
         EcranSaisie *devis = f.Ecran(TFicheApp::OngletDevis);
         QVERIFY(f.OuvrirDossier(chemin));
         QCOMPARE(f.Ecran(TFicheApp::OngletDevis), devis);
-        QCOMPARE(provisoire(f, TFicheApp::OngletDevis)->NombreInitialisations, 1);
+        QVERIFY(qobject_cast<TFicheSaisieListeDevis *>(devis->Panneau()));
+        QVERIFY(qobject_cast<TFicheSaisieListeFacture *>(f.Ecran(TFicheApp::OngletFactures)->Panneau()));
+        QCOMPARE(provisoire(f, TFicheApp::OngletReglements)->NombreInitialisations, 1);
         QCOMPARE(f.ClasseurSaisie->currentIndex(), int(TFicheApp::OngletDevis));
 
         f.ActionFermer->trigger();
@@ -514,7 +517,7 @@ private slots:
 
         doubleCliquer(f.ListeEntreprise, 0);
         VERIFIER(verifierTravail(f, chemin, QStringLiteral("Bois/Fer & Fils")));
-        QCOMPARE(provisoire(f, TFicheApp::OngletDevis)->NombreInitialisations, 0);
+        QCOMPARE(provisoire(f, TFicheApp::OngletReglements)->NombreInitialisations, 0);
 
         f.ActionFermer->trigger();
         f.ListeEntreprise->setFocus();
@@ -963,8 +966,8 @@ private slots:
         MessagesDeTest m;
         TFicheApp f;
         QVERIFY(f.OuvrirDossier(d.chemin()));
-        f.ClasseurSaisie->setCurrentIndex(TFicheApp::OngletFactures);
-        EcranProvisoire *factures = provisoire(f, TFicheApp::OngletFactures);
+        f.ClasseurSaisie->setCurrentIndex(TFicheApp::OngletReglements);
+        EcranProvisoire *factures = provisoire(f, TFicheApp::OngletReglements);
         const int affichages = factures->NombreAffichages;
 
         f.AfficherClientFiltre(ClientFiltre{12, QStringLiteral("C0012"), QStringLiteral("Dupont")}, false);

@@ -155,9 +155,9 @@ private slots:
         QVERIFY(liste.DetailVisible());
         QTRY_COMPARE(liste.width(), large);
 
-        // Disabled until their feature exists.
+        // Import/export waits for its window; the grid's export is there.
         QVERIFY(!liste.ActionImporterExporter->isEnabled());
-        QVERIFY(!liste.ActionExporter->isEnabled());
+        QVERIFY(liste.ActionExporter->isEnabled());
     }
 
     void recherche_data()

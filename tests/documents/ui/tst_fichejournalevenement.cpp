@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "TableurDeTest.h"
 
 #include "common/Horloge.h"
 #include "common/ListeGrille.h"
@@ -11,12 +12,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QFile>
 #include <QLocale>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -143,17 +146,37 @@ private slots:
         QCOMPARE(j.NombreEvenements(), 0);
     }
 
+    // "Exporter": the rows of the period as shown, under the list's title, then opened.
+    void exporter()
+    {
+        QTemporaryDir dossier;
+        m_ouverts.clear();
+        MessagesDeTest m;
+        J j;
+        const QString chemin = dossier.filePath(QStringLiteral("journal.xlsx"));
+        m->attendreFichier(chemin);
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "ouvrir");
+        j.BoutonExporter->click();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(m_ouverts, QStringList{chemin});
+        const FeuilleXlsx f = LireXlsx(chemin);
+        QCOMPARE(f.nom, QStringLiteral("Liste des évènements"));
+        QCOMPARE(f.ligne(1), (QStringList{"Date pièce", "Pièce", "Date", "Description"}));
+        QCOMPARE(f.derniereLigne, 4);
+        QCOMPARE(f.cellule("B2").texte, QStringLiteral("Export Comptable"));
+        QCOMPARE(f.cellule("C2").format, QStringLiteral("dd/mm/yyyy"));
+        QCOMPARE(f.cellule("A3").valeur, 45720.0); // 04/03/2025
+    }
+
     void exportAnnonceEtFermeture()
     {
         MessagesDeTest m;
         {
             J j;
-            QVERIFY(!j.BoutonExporter->isEnabled());
+            QVERIFY(j.BoutonExporter->isEnabled());
             QCOMPARE(j.BoutonExporter->text(), QStringLiteral("Exporter"));
-            QVERIFY(!j.BoutonExporter->toolTip().isEmpty());
             QCOMPARE(j.ActionExporter->text(), QStringLiteral("Exporter le tableau sous Excel"));
-            QVERIFY(!j.ActionExporter->isEnabled());
-            QCOMPARE(j.ActionExporter->toolTip(), j.BoutonExporter->toolTip());
+            QVERIFY(j.ActionExporter->isEnabled());
             QCOMPARE(j.Grille->vue().contextMenuPolicy(), Qt::CustomContextMenu);
 
             j.show();
@@ -194,8 +217,12 @@ private slots:
         QCOMPARE(nombre, 3);
     }
 
+public slots:
+    void ouvrir(const QUrl &url) { m_ouverts << url.toLocalFile(); }
+
 private:
     std::unique_ptr<DossierCompletDeTest> m_dossier;
+    QStringList m_ouverts;
 };
 
 QTEST_MAIN(TstFicheJournalEvenement)
