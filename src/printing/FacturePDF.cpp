@@ -1,6 +1,7 @@
 #include "printing/FacturePDF.h"
 
 #include "common/Chemins.h"
+#include "common/Horloge.h"
 #include "common/Journal.h"
 #include "common/Messages.h"
 #include "common/Nombres.h"
@@ -11,6 +12,7 @@
 #include "documents/EditeurDocuments.h"
 #include "documents/Facture.h"
 #include "documents/SaisieLignes.h"
+#include "payments/Bordereau.h"
 #include "printing/ApercuModele.h"
 #include "printing/ImagesModele.h"
 #include "printing/Mentions.h"
@@ -21,6 +23,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -1493,6 +1496,97 @@ int TFacturePDF::DessinerLettre(const LettreRelance &l)
             NouvellePage(true);
         texte(l.texteBas, Marge(), 10 + e, 0, Couleur(1), true);
     }
+    DessinerPied(true);
+    FermerPage(NumeroPage() > 1);
+    return NumeroPage();
+}
+
+int TFacturePDF::DessinerBordereau(const TBordereau &bordereau, const ArrayEcheance &echeances)
+{
+    const RDataBordereau &b = bordereau.Data;
+    const int e = EcartTaillePolice();
+    const int largeur = Largeur() - 2 * Marge();
+    NouvellePage(true);
+    const int pied = DessinerPied(false);
+
+    // A multiple settlement is one cheque, the sum of its instalments and difference.
+    const std::vector<ChequeRemise> cheques = ChequesRemise(echeances);
+    TTableauPDF t;
+    PreparerTableau(t);
+    t.SetHauteurPiedPage(pied);
+    t.SetNbColonnes(4);
+    t.SetNbLignes(int(cheques.size()) + 2);
+    const int total = t.NbLignes() - 1;
+    const int largeurs[] = {200, 200, 150, 100};
+    const char *const titres[] = {"Emetteur", "Banque", "Montant", "Facture"};
+    for (int c = 0; c < 4; ++c) {
+        t.SetLargeurColonne(c, largeurs[c]);
+        for (int r : {0, total}) {
+            StructCellule &x = Cel(t, c, r);
+            x.CelluleStyle.Remplissage = true;
+            x.CelluleStyle.CouleurCellule = d->fondIntitules;
+            x.CelluleStyle.Bordure = Option(17);
+            x.TexteStyle.FontStyles = fsBold;
+            x.TexteStyle.Couleur = d->texteIntitules;
+        }
+        Cel(t, c, 0).Texte = QString::fromUtf8(titres[c]);
+        Cel(t, c, 0).TexteStyle.hAlign = haCentre;
+    }
+    Currency somme;
+    for (int r = 0; r < int(cheques.size()); ++r) {
+        const ChequeRemise &ch = cheques[size_t(r)];
+        t.SetHauteurLigneAuto(r + 1, true);
+        const QString textes[] = {ch.emetteur, ch.banque, TexteMontant(ch.montant), ch.factures.join(QStringLiteral(","))};
+        const AlignementHorizontal alignements[] = {haGauche, haCentre, haDroite, haCentre};
+        for (int c = 0; c < 4; ++c) {
+            Cel(t, c, r + 1).Texte = textes[c];
+            Cel(t, c, r + 1).TexteStyle.hAlign = alignements[c];
+        }
+        somme += ch.montant;
+    }
+    t.SetHauteurLigneAuto(total, true);
+    Cel(t, 1, total).Texte = QStringLiteral("Total");
+    Cel(t, 1, total).TexteStyle.hAlign = haDroite;
+    Cel(t, 2, total).Texte = TexteMontant(somme);
+    Cel(t, 2, total).TexteStyle.hAlign = haDroite;
+    Cel(t, 3, total).Texte = QStringLiteral("Nb chèques : %1").arg(cheques.size());
+    Cel(t, 3, total).TexteStyle.hAlign = haCentre;
+
+    auto texte = [&](const QString &valeur, int x, int largeurCadre, int taille, TFontStyles style, TColor couleur, bool suivre) {
+        StructCellule c;
+        InitialiserCellule(c);
+        c.Cadre = CadreGDI(0, 0, largeurCadre, 25);
+        c.Texte = valeur;
+        c.TexteStyle.Taille = taille;
+        c.TexteStyle.FontStyles = style;
+        c.TexteStyle.Couleur = couleur;
+        c.CelluleStyle.Bordure = false;
+        int px = x, py = y();
+        DessinerCellule(c, px, py, suivre, false, suivre);
+        if (suivre)
+            Sety(py);
+    };
+    const QString ville = Entreprise().Data.Ville;
+    // Without a town the line keeps today's date, as a letter does.
+    const QString ligneDate = !ville.isEmpty() ? QStringLiteral("A ") + ville + QStringLiteral(", le ") + DateTexte(b.DateBordereau)
+                                               : QStringLiteral("Le ") + DateTexte(AujourdhuiTDateTime());
+    texte(ligneDate, Largeur() - Marge() - 270, 270, 9, 0, Couleur(1), false);
+    texte(QStringLiteral("Objet : Remise de chèques"), Marge(), largeur, 9, fsBold, Couleur(0), false);
+    Sety(y() + 40);
+    texte(b.Id >= 1 ? QStringLiteral("Remise n°") + b.Numero : QStringLiteral("Nouvelle remise"), Marge(), largeur, 10 + e, 0, Couleur(1), true);
+    texte(QStringLiteral("Pour le compte suivant : ") + b.RIB, Marge(), largeur, 10 + e, 0, Couleur(1), true);
+    Sety(y() + 40);
+    if (!Entreprise().Data.MentionHauteBordereau.isEmpty())
+        texte(Entreprise().Data.MentionHauteBordereau, Marge(), largeur, 10 + e, 0, Couleur(1), true);
+
+    Sety(y() + 40);
+    int px = 80, py = y();
+    DessinerTableau(t, px, py, true, false, true, true, false, true);
+    Sety(py);
+
+    Sety(y() + 40);
+    if (!Entreprise().Data.MentionBasseBordereau.isEmpty())
+        texte(Entreprise().Data.MentionBasseBordereau, Marge(), largeur, 10 + e, 0, Couleur(1), true);
     DessinerPied(true);
     FermerPage(NumeroPage() > 1);
     return NumeroPage();
