@@ -1,8 +1,10 @@
 #include "app/ui/EcranSaisie.h"
 
 #include "dashboard/ui/FicheTableauDeBord.h"
+#include "payments/ui/FicheSaisieListeEcheance.h"
 
 #include <QLabel>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -48,12 +50,39 @@ private:
     std::unique_ptr<TFicheTableauDeBord> m_fiche;
 };
 
+// "Règlements (n)": the page names its tab after its rows.
+class EcranReglements : public EcranSaisie
+{
+public:
+    EcranReglements() : m_fiche(std::make_unique<TFicheSaisieListeEcheance>())
+    {
+        TFicheSaisieListeEcheance *fiche = m_fiche.get();
+        QObject::connect(fiche, &TFicheSaisieListeEcheance::titreChange, fiche, [fiche](const QString &titre) {
+            for (QWidget *w = fiche->parentWidget(); w; w = w->parentWidget())
+                if (auto *onglets = qobject_cast<QTabWidget *>(w)) {
+                    if (const int i = onglets->indexOf(fiche->parentWidget()); i >= 0)
+                        onglets->setTabText(i, titre);
+                    break;
+                }
+        });
+        m_fiche->Initialiser();
+    }
+    void Initialiser() override { m_fiche->Initialiser(); }
+    QWidget *Panneau() override { return m_fiche.get(); }
+    void AfficherInfos() override { m_fiche->AfficherInfos(); }
+
+private:
+    std::unique_ptr<TFicheSaisieListeEcheance> m_fiche;
+};
+
 } // namespace
 
 std::unique_ptr<EcranSaisie> CreerEcranSaisie(int onglet)
 {
     if (onglet == 3)
         return std::make_unique<EcranTableauDeBord>();
+    if (onglet == 2)
+        return std::make_unique<EcranReglements>();
     static const char *const titres[] = {"Devis", "Factures", "Règlements", "Tableau de bord"};
     return std::make_unique<EcranProvisoire>(QString::fromUtf8(titres[qBound(0, onglet, 3)]));
 }
