@@ -1406,6 +1406,40 @@ int TFacturePDF::Dessiner()
 // ---------------------------------------------------------------------------
 // Reminder letters
 
+// A free text of a page without a document (letters, slips): one cell without border
+// `largeurCadre` wide at (x, y); with `suivre` its height follows the text and y moves below it.
+void TFacturePDF::DessinerTexteLibre(const QString &valeur, int x, int largeurCadre, int taille, TFontStyles style, TColor couleur,
+                                     bool suivre, const QString &police)
+{
+    StructCellule c;
+    InitialiserCellule(c);
+    c.Cadre = CadreGDI(0, 0, largeurCadre, 25);
+    c.Texte = valeur;
+    if (!police.isEmpty())
+        c.TexteStyle.FontName = police;
+    c.TexteStyle.Taille = taille;
+    c.TexteStyle.FontStyles = style;
+    c.TexteStyle.Couleur = couleur;
+    c.CelluleStyle.Bordure = false;
+    int px = x, py = y();
+    DessinerCellule(c, px, py, suivre, false, suivre);
+    if (suivre)
+        Sety(py);
+}
+
+// The title and total rows of a letter's or slip's table: filled, bold, in the titles' colours.
+void TFacturePDF::StylerLigneIntitules(TTableauPDF &t, int ligne) const
+{
+    for (int c = 0; c < t.NbColonnes(); ++c) {
+        StructCellule &x = Cel(t, c, ligne);
+        x.CelluleStyle.Remplissage = true;
+        x.CelluleStyle.CouleurCellule = d->fondIntitules;
+        x.CelluleStyle.Bordure = Option(17);
+        x.TexteStyle.FontStyles = fsBold;
+        x.TexteStyle.Couleur = d->texteIntitules;
+    }
+}
+
 int TFacturePDF::DessinerLettre(const LettreRelance &l)
 {
     const RDataModele &m = d->modele.Data;
@@ -1420,16 +1454,10 @@ int TFacturePDF::DessinerLettre(const LettreRelance &l)
     t.SetNbColonnes(int(l.entetes.size()));
     t.SetNbLignes(int(l.lignes.size()) + 2);
     const int total = t.NbLignes() - 1;
+    StylerLigneIntitules(t, 0);
+    StylerLigneIntitules(t, total);
     for (int c = 0; c < t.NbColonnes(); ++c) {
         t.SetLargeurColonne(c, c < l.largeurs.size() ? l.largeurs[c] : 100);
-        for (int r : {0, total}) {
-            StructCellule &x = Cel(t, c, r);
-            x.CelluleStyle.Remplissage = true;
-            x.CelluleStyle.CouleurCellule = d->fondIntitules;
-            x.CelluleStyle.Bordure = Option(17);
-            x.TexteStyle.FontStyles = fsBold;
-            x.TexteStyle.Couleur = d->texteIntitules;
-        }
         Cel(t, c, 0).Texte = l.entetes[c];
         Cel(t, c, 0).TexteStyle.hAlign = haCentre;
     }
@@ -1450,19 +1478,7 @@ int TFacturePDF::DessinerLettre(const LettreRelance &l)
     }
 
     auto texte = [&](const QString &valeur, int x, int taille, TFontStyles style, TColor couleur, bool hauteurAuto) {
-        StructCellule c;
-        InitialiserCellule(c);
-        c.Cadre = CadreGDI(0, 0, largeur, 25);
-        c.Texte = valeur;
-        c.TexteStyle.FontName = m.PolicePrincipale;
-        c.TexteStyle.Taille = taille;
-        c.TexteStyle.FontStyles = style;
-        c.TexteStyle.Couleur = couleur;
-        c.CelluleStyle.Bordure = false;
-        int px = x, py = y();
-        DessinerCellule(c, px, py, hauteurAuto, false, hauteurAuto);
-        if (hauteurAuto)
-            Sety(py);
+        DessinerTexteLibre(valeur, x, largeur, taille, style, couleur, hauteurAuto, m.PolicePrincipale);
     };
     if (!l.ligneDate.isEmpty()) {
         StructCellule c;
@@ -1519,16 +1535,10 @@ int TFacturePDF::DessinerBordereau(const TBordereau &bordereau, const ArrayEchea
     const int total = t.NbLignes() - 1;
     const int largeurs[] = {200, 200, 150, 100};
     const char *const titres[] = {"Emetteur", "Banque", "Montant", "Facture"};
+    StylerLigneIntitules(t, 0);
+    StylerLigneIntitules(t, total);
     for (int c = 0; c < 4; ++c) {
         t.SetLargeurColonne(c, largeurs[c]);
-        for (int r : {0, total}) {
-            StructCellule &x = Cel(t, c, r);
-            x.CelluleStyle.Remplissage = true;
-            x.CelluleStyle.CouleurCellule = d->fondIntitules;
-            x.CelluleStyle.Bordure = Option(17);
-            x.TexteStyle.FontStyles = fsBold;
-            x.TexteStyle.Couleur = d->texteIntitules;
-        }
         Cel(t, c, 0).Texte = QString::fromUtf8(titres[c]);
         Cel(t, c, 0).TexteStyle.hAlign = haCentre;
     }
@@ -1552,32 +1562,18 @@ int TFacturePDF::DessinerBordereau(const TBordereau &bordereau, const ArrayEchea
     Cel(t, 3, total).Texte = QStringLiteral("Nb chèques : %1").arg(cheques.size());
     Cel(t, 3, total).TexteStyle.hAlign = haCentre;
 
-    auto texte = [&](const QString &valeur, int x, int largeurCadre, int taille, TFontStyles style, TColor couleur, bool suivre) {
-        StructCellule c;
-        InitialiserCellule(c);
-        c.Cadre = CadreGDI(0, 0, largeurCadre, 25);
-        c.Texte = valeur;
-        c.TexteStyle.Taille = taille;
-        c.TexteStyle.FontStyles = style;
-        c.TexteStyle.Couleur = couleur;
-        c.CelluleStyle.Bordure = false;
-        int px = x, py = y();
-        DessinerCellule(c, px, py, suivre, false, suivre);
-        if (suivre)
-            Sety(py);
-    };
     const QString ville = Entreprise().Data.Ville;
     // Without a town the line keeps today's date, as a letter does.
     const QString ligneDate = !ville.isEmpty() ? QStringLiteral("A ") + ville + QStringLiteral(", le ") + DateTexte(b.DateBordereau)
                                                : QStringLiteral("Le ") + DateTexte(AujourdhuiTDateTime());
-    texte(ligneDate, Largeur() - Marge() - 270, 270, 9, 0, Couleur(1), false);
-    texte(QStringLiteral("Objet : Remise de chèques"), Marge(), largeur, 9, fsBold, Couleur(0), false);
+    DessinerTexteLibre(ligneDate, Largeur() - Marge() - 270, 270, 9, 0, Couleur(1), false);
+    DessinerTexteLibre(QStringLiteral("Objet : Remise de chèques"), Marge(), largeur, 9, fsBold, Couleur(0), false);
     Sety(y() + 40);
-    texte(b.Id >= 1 ? QStringLiteral("Remise n°") + b.Numero : QStringLiteral("Nouvelle remise"), Marge(), largeur, 10 + e, 0, Couleur(1), true);
-    texte(QStringLiteral("Pour le compte suivant : ") + b.RIB, Marge(), largeur, 10 + e, 0, Couleur(1), true);
+    DessinerTexteLibre(b.Id >= 1 ? QStringLiteral("Remise n°") + b.Numero : QStringLiteral("Nouvelle remise"), Marge(), largeur, 10 + e, 0, Couleur(1), true);
+    DessinerTexteLibre(QStringLiteral("Pour le compte suivant : ") + b.RIB, Marge(), largeur, 10 + e, 0, Couleur(1), true);
     Sety(y() + 40);
     if (!Entreprise().Data.MentionHauteBordereau.isEmpty())
-        texte(Entreprise().Data.MentionHauteBordereau, Marge(), largeur, 10 + e, 0, Couleur(1), true);
+        DessinerTexteLibre(Entreprise().Data.MentionHauteBordereau, Marge(), largeur, 10 + e, 0, Couleur(1), true);
 
     Sety(y() + 40);
     int px = 80, py = y();
@@ -1586,7 +1582,7 @@ int TFacturePDF::DessinerBordereau(const TBordereau &bordereau, const ArrayEchea
 
     Sety(y() + 40);
     if (!Entreprise().Data.MentionBasseBordereau.isEmpty())
-        texte(Entreprise().Data.MentionBasseBordereau, Marge(), largeur, 10 + e, 0, Couleur(1), true);
+        DessinerTexteLibre(Entreprise().Data.MentionBasseBordereau, Marge(), largeur, 10 + e, 0, Couleur(1), true);
     DessinerPied(true);
     FermerPage(NumeroPage() > 1);
     return NumeroPage();

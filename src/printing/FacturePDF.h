@@ -93,6 +93,9 @@ private:
 
     void Initialiser();
     int DessinerClientSeul();
+    void DessinerTexteLibre(const QString &valeur, int x, int largeurCadre, int taille, TFontStyles style, TColor couleur, bool suivre,
+                            const QString &police = QString());
+    void StylerLigneIntitules(TTableauPDF &t, int ligne) const;
     bool Option(int code) const;
     TColor Couleur(int index) const;
     void DessinerBlocDocument(int Position, int &x, int &y);

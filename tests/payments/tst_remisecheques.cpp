@@ -73,16 +73,7 @@ private slots:
     {
         m_dossier = std::make_unique<DossierCompletDeTest>();
         QVERIFY(m_dossier->valide());
-        TBanque b;
-        b.Data.Code = QStringLiteral("BNP");
-        b.Data.Nom = QStringLiteral("BNP Paribas");
-        b.Data.Adresse1 = QStringLiteral("1 rue de la Banque");
-        b.Data.CodePostal = QStringLiteral("75002");
-        b.Data.Ville = QStringLiteral("Paris");
-        b.Data.RIB = QStringLiteral("30004-00001-00000000001-36");
-        QVERIFY(b.Sauvegarder());
-        ChargerListeBanque();
-        ChargerListeModeReglement();
+        QVERIFY(AjouterBanqueBNP());
     }
     void cleanup() { m_dossier.reset(); }
 

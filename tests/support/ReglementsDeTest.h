@@ -54,4 +54,21 @@ inline QList<qint64> facture(qint64 idClient, const QString &numero, const QStri
     return ids;
 }
 
+// The company's account "BNP" (RIB key checked), the lists loaded again.
+inline bool AjouterBanqueBNP()
+{
+    TBanque b;
+    b.Data.Code = QStringLiteral("BNP");
+    b.Data.Nom = QStringLiteral("BNP Paribas");
+    b.Data.Adresse1 = QStringLiteral("1 rue de la Banque");
+    b.Data.CodePostal = QStringLiteral("75002");
+    b.Data.Ville = QStringLiteral("Paris");
+    b.Data.RIB = QStringLiteral("30004-00001-00000000001-36");
+    if (!b.Sauvegarder())
+        return false;
+    ChargerListeBanque();
+    ChargerListeModeReglement();
+    return true;
+}
+
 } // namespace ReglementsDeTest

@@ -13,15 +13,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-namespace {
-
-QJsonObject echeanceJson(const TEcheance &e)
+QJsonObject EcheanceEnJson(const TEcheance &e)
 {
     QJsonObject o = EnregistrementEnJson(e.Data, TEcheance::Colonnes());
     o.insert(QStringLiteral("ClientEmail"), e.Data.ClientEmail);
     o.insert(QStringLiteral("ClientTelephone"), e.Data.ClientTelephone);
     o.insert(QStringLiteral("Libelle"), e.LibelleType());
     return o;
+}
+
+namespace {
+
+QJsonObject echeanceJson(const TEcheance &e)
+{
+    return EcheanceEnJson(e);
 }
 
 QString libelleKind(const TEcheance &e)

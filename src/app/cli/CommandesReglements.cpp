@@ -19,15 +19,6 @@
 
 namespace {
 
-QJsonObject echeanceJson(const TEcheance &e)
-{
-    QJsonObject o = EnregistrementEnJson(e.Data, TEcheance::Colonnes());
-    o.insert(QStringLiteral("ClientEmail"), e.Data.ClientEmail);
-    o.insert(QStringLiteral("ClientTelephone"), e.Data.ClientTelephone);
-    o.insert(QStringLiteral("Libelle"), e.LibelleType());
-    return o;
-}
-
 // The mode of a code (CHQ, VIR…); 0 after printing why not.
 qint64 modeDuCode(const QString &code)
 {
@@ -95,7 +86,7 @@ int CommandePageEcheances(const ContexteCli &ctx)
     for (int i : lignes) {
         const TEcheance &x = *liste[size_t(i)];
         total += x.Data.Montant;
-        t.append(echeanceJson(x));
+        t.append(EcheanceEnJson(x));
         const QStringList c = CellulesEcheance(x);
         texte += QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8 %9\n")
                      .arg(x.Data.Id)
@@ -169,7 +160,7 @@ int CommandeModifierEcheance(const ContexteCli &ctx)
                                                   : QStringLiteral("le règlement a été refusé : rien n'a changé."));
     }
     if (ctx.json)
-        SortieJson({{QStringLiteral("echeance"), echeanceJson(*e)}});
+        SortieJson({{QStringLiteral("echeance"), EcheanceEnJson(*e)}});
     else
         SortieTexte(QStringLiteral("échéance %1 enregistrée.").arg(id));
     return 0;
@@ -283,7 +274,7 @@ int CommandeReglementMultiple(const ContexteCli &ctx)
     QJsonArray documents;
     QSet<qint64> vus;
     for (const auto &l : rm.Lignes) {
-        echeances.append(echeanceJson(*l.echeance));
+        echeances.append(EcheanceEnJson(*l.echeance));
         const qint64 idDoc = l.echeance->Data.REF_Facture;
         if (idDoc == 0 || vus.contains(idDoc))
             continue;
@@ -294,7 +285,7 @@ int CommandeReglementMultiple(const ContexteCli &ctx)
                                          {QStringLiteral("ResteAPayer"), f->Data.ResteAPayer.toDouble()}});
     }
     if (rm.EcheanceErreur)
-        echeances.append(echeanceJson(*rm.EcheanceErreur));
+        echeances.append(EcheanceEnJson(*rm.EcheanceErreur));
     if (ctx.json)
         SortieJson({{QStringLiteral("ReglementMultiple"), rm.NumReglementMultiple},
                     {QStringLiteral("Montant"), rm.MontantRegle.toDouble()},

@@ -249,9 +249,9 @@ void TFicheBordereauReglement::majTotaux()
     NbCheques->setText(QString::number(m_remise.NbCheques()));
     MontantTotal->setText(MontantTexte(m_remise.MontantTotal()));
     const RDataBordereau &b = m_remise.Bordereau.Data;
-    DetailBanque->setText(QStringList{b.NomBanque, b.Adresse1, b.Adresse2, (b.CodePostal + QChar(' ') + b.Ville).trimmed(),
-                                      QStringLiteral("RIB : ") + b.RIB}
-                              .join(QChar('\n')));
+    QStringList detail{b.NomBanque, b.Adresse1, b.Adresse2, (b.CodePostal + QChar(' ') + b.Ville).trimmed(), QStringLiteral("RIB : ") + b.RIB};
+    detail.removeAll(QString());
+    DetailBanque->setText(detail.join(QChar('\n')));
     const RemiseCheques::Fusion f = m_remise.EtatFusion();
     BtnFusionner->setEnabled(f != RemiseCheques::Fusion::Aucune);
     BtnFusionner->setText(f == RemiseCheques::Fusion::DeFusionner ? QStringLiteral("Dé-fusionner échéances")

@@ -101,6 +101,7 @@ TFicheSaisieListeEcheance::TFicheSaisieListeEcheance(QWidget *parent) : QWidget(
     TableauEcheance->vue().setItemDelegateForColumn(ColEcheance, new DelegueDate(TableauEcheance));
     TableauEcheance->vue().setItemDelegateForColumn(ColDateReglement, new DelegueDate(TableauEcheance));
     TableauEcheance->modele().activerTotaux(ColClient);
+    TableauEcheance->vue().setColumnHidden(ColSel, true);
     principal->addWidget(TableauEcheance, 1);
 
     auto *bas = new QHBoxLayout;

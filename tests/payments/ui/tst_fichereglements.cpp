@@ -37,13 +37,7 @@ private slots:
     {
         m_dossier = std::make_unique<DossierCompletDeTest>();
         QVERIFY(m_dossier->valide());
-        TBanque b;
-        b.Data.Code = QStringLiteral("BNP");
-        b.Data.Nom = QStringLiteral("BNP Paribas");
-        b.Data.RIB = QStringLiteral("30004-00001-00000000001-36");
-        QVERIFY(b.Sauvegarder());
-        ChargerListeBanque();
-        ChargerListeModeReglement();
+        QVERIFY(AjouterBanqueBNP());
         m_dupont = client(QStringLiteral("C1"), QStringLiteral("Dupont"));
         m_a = facture(m_dupont, QStringLiteral("F1"), {QStringLiteral("100")});
         m_b = facture(m_dupont, QStringLiteral("F2"), {QStringLiteral("200")});
