@@ -3,6 +3,7 @@
 // that holds the instalment.
 
 #include "payments/Echeance.h"
+#include "payments/Bordereau.h"
 
 #include "common/Horloge.h"
 #include "common/Journal.h"
@@ -105,6 +106,7 @@ bool TEcheance::Regler(bool Etat, bool Sauvergarde, bool MiseAJour, TDateTime Da
     TransactionSQL transaction(DataMod());
     // A deposit invoice deleted below changes a validated invoice: the journal records it.
     std::unique_ptr<TFacture> avantSuppression;
+    qint64 ancienBordereau = 0;
     if (!Etat) {
         if (Data.REF_Bordereau != 0
             && Question(QStringLiteral("Bordereau/Prélèvement"),
@@ -132,6 +134,7 @@ bool TEcheance::Regler(bool Etat, bool Sauvergarde, bool MiseAJour, TDateTime Da
                                                          + QStringLiteral(" M:") + FormatMontant(QStringLiteral("0.00"), Data.Montant)
                                                          + QStringLiteral(" c:") + Data.ClientNom);
         // It leaves its slip or batch and its multiple settlement.
+        ancienBordereau = Data.REF_Bordereau;
         Data.DateReglement = TDateTime();
         Data.REF_Bordereau = 0;
         Data.ReglementMultiple = 0;
@@ -157,6 +160,9 @@ bool TEcheance::Regler(bool Etat, bool Sauvergarde, bool MiseAJour, TDateTime Da
                                             "Le détail de l'erreur est écrit dans le fichier Debug.txt."));
             return refuser();
         }
+        // The slip it left no longer counts it.
+        if (ancienBordereau != 0)
+            RecalculerTotauxBordereau(ancienBordereau);
     }
     if (!transaction.Valider()) {
         MessageErreurApp(QStringLiteral("Le règlement n'a pas pu être enregistré ; le dossier est resté tel qu'il était.\r\n"

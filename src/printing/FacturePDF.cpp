@@ -1,6 +1,7 @@
 #include "printing/FacturePDF.h"
 
 #include "common/Chemins.h"
+#include "common/Horloge.h"
 #include "common/Journal.h"
 #include "common/Messages.h"
 #include "common/Nombres.h"
@@ -11,6 +12,7 @@
 #include "documents/EditeurDocuments.h"
 #include "documents/Facture.h"
 #include "documents/SaisieLignes.h"
+#include "payments/Bordereau.h"
 #include "printing/ApercuModele.h"
 #include "printing/ImagesModele.h"
 #include "printing/Mentions.h"
@@ -21,6 +23,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -1403,6 +1406,40 @@ int TFacturePDF::Dessiner()
 // ---------------------------------------------------------------------------
 // Reminder letters
 
+// A free text of a page without a document (letters, slips): one cell without border
+// `largeurCadre` wide at (x, y); with `suivre` its height follows the text and y moves below it.
+void TFacturePDF::DessinerTexteLibre(const QString &valeur, int x, int largeurCadre, int taille, TFontStyles style, TColor couleur,
+                                     bool suivre, const QString &police)
+{
+    StructCellule c;
+    InitialiserCellule(c);
+    c.Cadre = CadreGDI(0, 0, largeurCadre, 25);
+    c.Texte = valeur;
+    if (!police.isEmpty())
+        c.TexteStyle.FontName = police;
+    c.TexteStyle.Taille = taille;
+    c.TexteStyle.FontStyles = style;
+    c.TexteStyle.Couleur = couleur;
+    c.CelluleStyle.Bordure = false;
+    int px = x, py = y();
+    DessinerCellule(c, px, py, suivre, false, suivre);
+    if (suivre)
+        Sety(py);
+}
+
+// The title and total rows of a letter's or slip's table: filled, bold, in the titles' colours.
+void TFacturePDF::StylerLigneIntitules(TTableauPDF &t, int ligne) const
+{
+    for (int c = 0; c < t.NbColonnes(); ++c) {
+        StructCellule &x = Cel(t, c, ligne);
+        x.CelluleStyle.Remplissage = true;
+        x.CelluleStyle.CouleurCellule = d->fondIntitules;
+        x.CelluleStyle.Bordure = Option(17);
+        x.TexteStyle.FontStyles = fsBold;
+        x.TexteStyle.Couleur = d->texteIntitules;
+    }
+}
+
 int TFacturePDF::DessinerLettre(const LettreRelance &l)
 {
     const RDataModele &m = d->modele.Data;
@@ -1417,16 +1454,10 @@ int TFacturePDF::DessinerLettre(const LettreRelance &l)
     t.SetNbColonnes(int(l.entetes.size()));
     t.SetNbLignes(int(l.lignes.size()) + 2);
     const int total = t.NbLignes() - 1;
+    StylerLigneIntitules(t, 0);
+    StylerLigneIntitules(t, total);
     for (int c = 0; c < t.NbColonnes(); ++c) {
         t.SetLargeurColonne(c, c < l.largeurs.size() ? l.largeurs[c] : 100);
-        for (int r : {0, total}) {
-            StructCellule &x = Cel(t, c, r);
-            x.CelluleStyle.Remplissage = true;
-            x.CelluleStyle.CouleurCellule = d->fondIntitules;
-            x.CelluleStyle.Bordure = Option(17);
-            x.TexteStyle.FontStyles = fsBold;
-            x.TexteStyle.Couleur = d->texteIntitules;
-        }
         Cel(t, c, 0).Texte = l.entetes[c];
         Cel(t, c, 0).TexteStyle.hAlign = haCentre;
     }
@@ -1447,19 +1478,7 @@ int TFacturePDF::DessinerLettre(const LettreRelance &l)
     }
 
     auto texte = [&](const QString &valeur, int x, int taille, TFontStyles style, TColor couleur, bool hauteurAuto) {
-        StructCellule c;
-        InitialiserCellule(c);
-        c.Cadre = CadreGDI(0, 0, largeur, 25);
-        c.Texte = valeur;
-        c.TexteStyle.FontName = m.PolicePrincipale;
-        c.TexteStyle.Taille = taille;
-        c.TexteStyle.FontStyles = style;
-        c.TexteStyle.Couleur = couleur;
-        c.CelluleStyle.Bordure = false;
-        int px = x, py = y();
-        DessinerCellule(c, px, py, hauteurAuto, false, hauteurAuto);
-        if (hauteurAuto)
-            Sety(py);
+        DessinerTexteLibre(valeur, x, largeur, taille, style, couleur, hauteurAuto, m.PolicePrincipale);
     };
     if (!l.ligneDate.isEmpty()) {
         StructCellule c;
@@ -1493,6 +1512,77 @@ int TFacturePDF::DessinerLettre(const LettreRelance &l)
             NouvellePage(true);
         texte(l.texteBas, Marge(), 10 + e, 0, Couleur(1), true);
     }
+    DessinerPied(true);
+    FermerPage(NumeroPage() > 1);
+    return NumeroPage();
+}
+
+int TFacturePDF::DessinerBordereau(const TBordereau &bordereau, const ArrayEcheance &echeances)
+{
+    const RDataBordereau &b = bordereau.Data;
+    const int e = EcartTaillePolice();
+    const int largeur = Largeur() - 2 * Marge();
+    NouvellePage(true);
+    const int pied = DessinerPied(false);
+
+    // A multiple settlement is one cheque, the sum of its instalments and difference.
+    const std::vector<ChequeRemise> cheques = ChequesRemise(echeances);
+    TTableauPDF t;
+    PreparerTableau(t);
+    t.SetHauteurPiedPage(pied);
+    t.SetNbColonnes(4);
+    t.SetNbLignes(int(cheques.size()) + 2);
+    const int total = t.NbLignes() - 1;
+    const int largeurs[] = {200, 200, 150, 100};
+    const char *const titres[] = {"Emetteur", "Banque", "Montant", "Facture"};
+    StylerLigneIntitules(t, 0);
+    StylerLigneIntitules(t, total);
+    for (int c = 0; c < 4; ++c) {
+        t.SetLargeurColonne(c, largeurs[c]);
+        Cel(t, c, 0).Texte = QString::fromUtf8(titres[c]);
+        Cel(t, c, 0).TexteStyle.hAlign = haCentre;
+    }
+    Currency somme;
+    for (int r = 0; r < int(cheques.size()); ++r) {
+        const ChequeRemise &ch = cheques[size_t(r)];
+        t.SetHauteurLigneAuto(r + 1, true);
+        const QString textes[] = {ch.emetteur, ch.banque, TexteMontant(ch.montant), ch.factures.join(QStringLiteral(","))};
+        const AlignementHorizontal alignements[] = {haGauche, haCentre, haDroite, haCentre};
+        for (int c = 0; c < 4; ++c) {
+            Cel(t, c, r + 1).Texte = textes[c];
+            Cel(t, c, r + 1).TexteStyle.hAlign = alignements[c];
+        }
+        somme += ch.montant;
+    }
+    t.SetHauteurLigneAuto(total, true);
+    Cel(t, 1, total).Texte = QStringLiteral("Total");
+    Cel(t, 1, total).TexteStyle.hAlign = haDroite;
+    Cel(t, 2, total).Texte = TexteMontant(somme);
+    Cel(t, 2, total).TexteStyle.hAlign = haDroite;
+    Cel(t, 3, total).Texte = QStringLiteral("Nb chèques : %1").arg(cheques.size());
+    Cel(t, 3, total).TexteStyle.hAlign = haCentre;
+
+    const QString ville = Entreprise().Data.Ville;
+    // Without a town the line keeps today's date, as a letter does.
+    const QString ligneDate = !ville.isEmpty() ? QStringLiteral("A ") + ville + QStringLiteral(", le ") + DateTexte(b.DateBordereau)
+                                               : QStringLiteral("Le ") + DateTexte(AujourdhuiTDateTime());
+    DessinerTexteLibre(ligneDate, Largeur() - Marge() - 270, 270, 9, 0, Couleur(1), false);
+    DessinerTexteLibre(QStringLiteral("Objet : Remise de chèques"), Marge(), largeur, 9, fsBold, Couleur(0), false);
+    Sety(y() + 40);
+    DessinerTexteLibre(b.Id >= 1 ? QStringLiteral("Remise n°") + b.Numero : QStringLiteral("Nouvelle remise"), Marge(), largeur, 10 + e, 0, Couleur(1), true);
+    DessinerTexteLibre(QStringLiteral("Pour le compte suivant : ") + b.RIB, Marge(), largeur, 10 + e, 0, Couleur(1), true);
+    Sety(y() + 40);
+    if (!Entreprise().Data.MentionHauteBordereau.isEmpty())
+        DessinerTexteLibre(Entreprise().Data.MentionHauteBordereau, Marge(), largeur, 10 + e, 0, Couleur(1), true);
+
+    Sety(y() + 40);
+    int px = 80, py = y();
+    DessinerTableau(t, px, py, true, false, true, true, false, true);
+    Sety(py);
+
+    Sety(y() + 40);
+    if (!Entreprise().Data.MentionBasseBordereau.isEmpty())
+        DessinerTexteLibre(Entreprise().Data.MentionBasseBordereau, Marge(), largeur, 10 + e, 0, Couleur(1), true);
     DessinerPied(true);
     FermerPage(NumeroPage() > 1);
     return NumeroPage();

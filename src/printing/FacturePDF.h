@@ -13,7 +13,10 @@
 class TClient;
 class TFacture;
 class TModele;
+class TBordereau;
+class TEcheance;
 struct LettreRelance;
+using ArrayEcheance = std::vector<std::unique_ptr<TEcheance>>;
 
 // What a rendering gives back: the document's PDF (without the template's annex), whether
 // the run went through, and why not. A file is written only when the caller named one;
@@ -51,6 +54,9 @@ public:
     // Draws a reminder letter on an output already begun (renderer made without a
     // document); the page count.
     int DessinerLettre(const LettreRelance &lettre);
+    // Draws a cheque remittance slip addressed to the bank (renderer made without a
+    // document, the bank as client); the page count.
+    int DessinerBordereau(const TBordereau &bordereau, const ArrayEcheance &echeances);
 
     // --- shared by every table of the document
     int EcartTaillePolice() const;
@@ -88,6 +94,9 @@ private:
 
     void Initialiser();
     int DessinerClientSeul();
+    void DessinerTexteLibre(const QString &valeur, int x, int largeurCadre, int taille, TFontStyles style, TColor couleur, bool suivre,
+                            const QString &police = QString());
+    void StylerLigneIntitules(TTableauPDF &t, int ligne) const;
     bool Option(int code) const;
     TColor Couleur(int index) const;
     void DessinerBlocDocument(int Position, int &x, int &y);

@@ -13,15 +13,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-namespace {
-
-QJsonObject echeanceJson(const TEcheance &e)
+QJsonObject EcheanceEnJson(const TEcheance &e)
 {
     QJsonObject o = EnregistrementEnJson(e.Data, TEcheance::Colonnes());
     o.insert(QStringLiteral("ClientEmail"), e.Data.ClientEmail);
     o.insert(QStringLiteral("ClientTelephone"), e.Data.ClientTelephone);
     o.insert(QStringLiteral("Libelle"), e.LibelleType());
     return o;
+}
+
+namespace {
+
+QJsonObject echeanceJson(const TEcheance &e)
+{
+    return EcheanceEnJson(e);
 }
 
 QString libelleKind(const TEcheance &e)
@@ -258,7 +263,8 @@ int reechelonner(const ContexteCli &ctx, const QStringList &p)
 
 int cmdEcheance(const ContexteCli &ctx)
 {
-    const QString usage = QStringLiteral("usage : quillet-cli echeance list DOSSIER [--client CODE] [--facture NUMERO] [--type MASQUE] | "
+    const QString usage = QStringLiteral("usage : quillet-cli echeance list DOSSIER [--client CODE] [--facture NUMERO] [--type MASQUE] "
+                                         "[--multiple N] | echeance page|set|multiple DOSSIER ... | "
                                          "echeance regler DOSSIER ID [--date DATE] | echeance deregler DOSSIER ID | "
                                          "echeance ecart DOSSIER NUMERO [--echeance ID --montant MONTANT] | echeance litige|rouvrir DOSSIER NUMERO | "
                                          "echeance reechelonner DOSSIER NUMERO --json FICHIER|-");
@@ -266,6 +272,12 @@ int cmdEcheance(const ContexteCli &ctx)
     if (a.size() < 2)
         return ErreurUsage(usage);
     const QString action = a[0];
+    if (action == QLatin1String("page"))
+        return CommandePageEcheances(ctx);
+    if (action == QLatin1String("set"))
+        return CommandeModifierEcheance(ctx);
+    if (action == QLatin1String("multiple"))
+        return CommandeReglementMultiple(ctx);
     OptionsCli options;
     QStringList connues;
     if (action == QLatin1String("ecart") || action == QLatin1String("litige") || action == QLatin1String("rouvrir")) {
@@ -285,7 +297,7 @@ int cmdEcheance(const ContexteCli &ctx)
         return reechelonner(ctx, options.positionnels);
     }
     if (action == QLatin1String("list"))
-        connues = {QStringLiteral("client"), QStringLiteral("facture"), QStringLiteral("type")};
+        connues = {QStringLiteral("client"), QStringLiteral("facture"), QStringLiteral("type"), QStringLiteral("multiple")};
     else if (action == QLatin1String("regler"))
         connues = {QStringLiteral("date")};
     else if (action != QLatin1String("deregler"))
@@ -341,6 +353,13 @@ int cmdEcheance(const ContexteCli &ctx)
                                                                      : QStringLiteral("REF_Facture");
             AjouterCondition(c, ClauseSQL(QStringLiteral("ECHEANCE.") + colonne + QStringLiteral(" = ?"), {f->Data.Id}));
         }
+        if (options.contient(QStringLiteral("multiple"))) {
+            bool ok = false;
+            const int numero = options.valeur(QStringLiteral("multiple")).toInt(&ok);
+            if (!ok || numero <= 0)
+                return ErreurUsage(QStringLiteral("--multiple attend un numéro de règlement multiple."));
+            AjouterCondition(c, ClauseSQL(QStringLiteral("ECHEANCE.ReglementMultiple = ?"), {numero}));
+        }
         if (typeDonne) {
             const QString filtre = TDataMod::RecupererFiltreEcheanceType(masque);
             if (!filtre.isEmpty())
@@ -368,6 +387,12 @@ int cmdEcheance(const ContexteCli &ctx)
     if (!e)
         return ErreurUsage(QStringLiteral("échéance introuvable : %1.").arg(idEcheance));
     const bool regler = action == QLatin1String("regler");
+    // The page settles a multiple settlement as a whole, never one of its instalments alone.
+    if (e->Data.ReglementMultiple != 0)
+        return ErreurEchec(QStringLiteral("l'échéance %1 fait partie du règlement multiple RM%2 : il se modifie par "
+                                          "echeance multiple --numero %2.")
+                               .arg(idEcheance)
+                               .arg(e->Data.ReglementMultiple));
     if (e->Data.EcheanceReglee == regler && !(regler && options.contient(QStringLiteral("date"))))
         return ErreurEchec(regler ? QStringLiteral("l'échéance %1 est déjà réglée.").arg(idEcheance)
                                   : QStringLiteral("l'échéance %1 n'est pas réglée.").arg(idEcheance));
@@ -395,12 +420,21 @@ int cmdEcheance(const ContexteCli &ctx)
 }
 
 const bool enregistre = [] {
-    EnregistrerCommande({QStringLiteral("echeance"), QStringLiteral("echeance list|regler|deregler|ecart|litige|rouvrir|reechelonner DOSSIER ..."),
+    EnregistrerCommande({QStringLiteral("echeance"), QStringLiteral("echeance list|page|set|multiple|regler|deregler|ecart|litige|rouvrir|reechelonner DOSSIER ..."),
                          QStringLiteral("liste, règle ou dérègle des échéances ; clôt une facture"),
-                         QStringLiteral("echeance list DOSSIER [--client CODE] [--facture NUMERO] [--type MASQUE]\n"
+                         QStringLiteral("echeance list DOSSIER [--client CODE] [--facture NUMERO] [--type MASQUE] [--multiple N]\n"
                                         "        les échéances (tous leurs champs avec --json) ; MASQUE : somme de 1 départ,\n"
                                         "        2 acompte, 4 échéance, 8 écart, 16 litige ; +32 réglées seulement,\n"
                                         "        négatif non réglées seulement\n"
+                                        "echeance page DOSSIER [--filtre tous|acomptes|erreur|regles|attente] [--periode …|\n"
+                                        "        --from D --to D] [--recherche TEXTE]   la page « Règlements » (filtres donnés\n"
+                                        "        mémorisés comme la page les mémorise)\n"
+                                        "echeance set DOSSIER ID [--echeance DATE] [--mode CODE] [--date-reglement DATE]\n"
+                                        "        les modifications de la page ; une date de règlement règle l'échéance\n"
+                                        "echeance multiple DOSSIER (--client CODE | --numero N) [--echeances ID,…] [--montant M]\n"
+                                        "        [--date DATE] [--mode CODE] [--ecart | --sans-ecart]   un règlement de plusieurs\n"
+                                        "        échéances : les échéances listées sont cochées, les autres non ; --montant est\n"
+                                        "        le montant reçu ; --ecart clôt la différence par un écart de règlement\n"
                                         "echeance regler DOSSIER ID [--date AAAA-MM-JJ]   règle l'échéance (aujourd'hui par défaut)\n"
                                         "        et met à jour le reste à payer et l'état du document\n"
                                         "echeance deregler DOSSIER ID                     dérègle l'échéance (--yes confirme\n"

@@ -2,8 +2,10 @@
 
 #include "dashboard/ui/FicheTableauDeBord.h"
 #include "documents/ui/FicheSaisieListeDocuments.h"
+#include "payments/ui/FicheSaisieListeEcheance.h"
 
 #include <QLabel>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -63,6 +65,31 @@ private:
     std::unique_ptr<Fiche> m_fiche;
 };
 
+// "Règlements (n)": the page names its tab after its rows.
+class EcranReglements : public EcranSaisie
+{
+public:
+    EcranReglements() : m_fiche(std::make_unique<TFicheSaisieListeEcheance>())
+    {
+        TFicheSaisieListeEcheance *fiche = m_fiche.get();
+        QObject::connect(fiche, &TFicheSaisieListeEcheance::titreChange, fiche, [fiche](const QString &titre) {
+            for (QWidget *w = fiche->parentWidget(); w; w = w->parentWidget())
+                if (auto *onglets = qobject_cast<QTabWidget *>(w)) {
+                    if (const int i = onglets->indexOf(fiche->parentWidget()); i >= 0)
+                        onglets->setTabText(i, titre);
+                    break;
+                }
+        });
+        m_fiche->Initialiser();
+    }
+    void Initialiser() override { m_fiche->Initialiser(); }
+    QWidget *Panneau() override { return m_fiche.get(); }
+    void AfficherInfos() override { m_fiche->AfficherInfos(); }
+
+private:
+    std::unique_ptr<TFicheSaisieListeEcheance> m_fiche;
+};
+
 } // namespace
 
 std::unique_ptr<EcranSaisie> CreerEcranSaisie(int onglet)
@@ -73,6 +100,8 @@ std::unique_ptr<EcranSaisie> CreerEcranSaisie(int onglet)
         return std::make_unique<EcranListeDocuments<TFicheSaisieListeFacture>>();
     if (onglet == 3)
         return std::make_unique<EcranTableauDeBord>();
+    if (onglet == 2)
+        return std::make_unique<EcranReglements>();
     static const char *const titres[] = {"Devis", "Factures", "Règlements", "Tableau de bord"};
     return std::make_unique<EcranProvisoire>(QString::fromUtf8(titres[qBound(0, onglet, 3)]));
 }

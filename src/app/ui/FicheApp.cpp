@@ -11,7 +11,6 @@
 #include "documents/ui/FicheJournalEvenement.h"
 #include "printing/ui/FicheEditionGroupee.h"
 #include "printing/ui/FicheMentionsObligatoires.h"
-#include "printing/ui/FicheRelances.h"
 #include "printing/ui/FicheModele.h"
 #include "printing/ui/FicheParamApplication.h"
 
@@ -341,10 +340,6 @@ void TFicheApp::construireMenu()
     connect(ActionModeles, &QAction::triggered, this, [] { AfficherModeles(); });
     ActionMentions = item(MenuEdition, QStringLiteral("Mentions obligatoires..."), "ActionMentions", true);
     connect(ActionMentions, &QAction::triggered, this, [] { AfficherMentionsObligatoires(); });
-    // Until the "Règlements" page and its "Relances" button exist, the reminders are
-    // reached from this menu.
-    ActionRelances = item(MenuEdition, QStringLiteral("Gestion des relances..."), "ActionRelances", true);
-    connect(ActionRelances, &QAction::triggered, this, [] { AfficherRelances(); });
     ActionJournal = item(MenuEdition, QStringLiteral("Journal d'évènements..."), "ActionJournal", true);
     connect(ActionJournal, &QAction::triggered, this, [] { AfficherJournalEvenements(); });
     connect(ActionRepertoireEditions, &QAction::triggered, this, &TFicheApp::OuvrirRepertoireEditions);

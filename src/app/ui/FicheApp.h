@@ -124,7 +124,6 @@ public:
     QAction *ActionRepertoireEditions = nullptr;
     QAction *ActionModeles = nullptr;
     QAction *ActionMentions = nullptr;
-    QAction *ActionRelances = nullptr;
     QAction *ActionJournal = nullptr;
     QMenu *MenuExport = nullptr;
     QAction *ActionEcritureComptable = nullptr;

@@ -415,7 +415,7 @@ private slots:
         QCOMPARE(items(f.MenuDonnees), (QStringList{"&Clients...", "&Articles...", "&Informations de l'entreprise..."}));
         QCOMPARE(items(f.MenuEdition), (QStringList{"Editions groupées", "Ouvrir le répertoire des éditions",
                                                     "&Modèles...", "Mentions obligatoires...",
-                                                    "Gestion des relances...", "Journal d'évènements..."}));
+                                                    "Journal d'évènements..."}));
         QCOMPARE(items(f.MenuExport), QStringList{"&Générer l'écriture comptable..."});
         QCOMPARE(items(f.MenuOutils), (QStringList{"&Options", "Mot de passe"}));
         QCOMPARE(items(f.MenuAide), (QStringList{"Aide...", "Espace Utilisateurs...", "&Mise à jour", "Envoyer un email",
@@ -490,7 +490,7 @@ private slots:
 
         // Choosing a tab refreshes its screen; ChangerOnglet does not.
         f.ClasseurSaisie->setCurrentIndex(TFicheApp::OngletReglements);
-        QCOMPARE(provisoire(f, TFicheApp::OngletReglements)->NombreAffichages, 1);
+        QCOMPARE(f.ClasseurSaisie->tabText(TFicheApp::OngletReglements), QStringLiteral("Règlements (0)"));
         QCOMPARE(f.AideContexte(), 1240);
         f.ChangerOnglet(TFicheApp::OngletTableauDeBord);
         QCOMPARE(f.ClasseurSaisie->currentIndex(), int(TFicheApp::OngletTableauDeBord));
