@@ -167,6 +167,18 @@ Currency PrixTTCDecale(Currency ttc, Currency ancienHT, Currency nouveauHT, doub
                                 + ttc.toLongDouble());
 }
 
+std::optional<Currency> PrixDepuisMarge(Currency achat, double valeur, bool surPrixVente)
+{
+    const int typeMarge = Entreprise().Data.TypeMarge;
+    if (achat.isZero() || (typeMarge != 0 && typeMarge != 1))
+        return std::nullopt;
+    const long double pa = achat.toLongDouble();
+    const long double m = valeur;
+    if (typeMarge == 1)
+        return Currency::fromDouble(pa * m);
+    return Currency::fromDouble(surPrixVente ? pa / (1 - m / 100) : pa * (m / 100 + 1));
+}
+
 QString TexteConfirmationIrreversible(int n)
 {
     return QStringLiteral("Attention vous allez modifier ") + QString::number(n) + QStringLiteral(" articles.") + QStringLiteral("\r\n")
@@ -223,12 +235,11 @@ bool ModifierArticles(ArrayArticle &articles, ModificationArticles modification,
             d.PrixHT = PrixApresEvolution(d.PrixHT, valeur);
             break;
         case ModificationArticles::Marge: {
-            // Without a purchase price the price typed by the user stays.
-            if (d.PrixAchat.isZero() || (typeMarge != 0 && typeMarge != 1))
+            const auto prix = PrixDepuisMarge(d.PrixAchat, valeur, false);
+            if (!prix)
                 continue;
-            const long double pa = d.PrixAchat.toLongDouble();
             const Currency ancien = d.PrixHT;
-            d.PrixHT = Currency::fromDouble(typeMarge == 1 ? pa * valeur : pa * (static_cast<long double>(valeur) / 100 + 1));
+            d.PrixHT = *prix;
             if (const TTVA *t = d.ForcerTTC ? TVAParId(d.REF_TVA) : nullptr)
                 d.PrixTTC = PrixTTCDecale(d.PrixTTC, ancien, d.PrixHT, t->Data.Taux);
             break;

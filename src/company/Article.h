@@ -3,6 +3,7 @@
 #include "storage/Enregistrement.h"
 
 #include <QStringList>
+#include <optional>
 
 // An article of the catalogue (one row of ARTICLE).
 struct RDataArticle
@@ -59,6 +60,10 @@ std::unique_ptr<TArticle> RecupererArticle(const QString &codeArticle);
 Currency PrixApresEvolution(Currency prix, double pourcentage);
 // A fixed price including VAT moved by the change of the price excluding VAT at that rate.
 Currency PrixTTCDecale(Currency ttc, Currency ancienHT, Currency nouveauHT, double taux);
+// The price a bulk margin gives from a purchase price: a mark-up on cost, PA × (1 + m / 100),
+// or with `surPrixVente` a margin on the selling price, PA / (1 − m / 100); PA × m under
+// TypeMarge 1. Nothing without purchase price (the price typed stays) or for another type.
+std::optional<Currency> PrixDepuisMarge(Currency achat, double valeur, bool surPrixVente);
 // "Attention vous allez modifier n articles." and that it cannot be undone.
 QString TexteConfirmationIrreversible(int n);
 // Under TypeMarge 1 the value is a coefficient, which must be above 0; false with the reason.

@@ -315,7 +315,6 @@ bool TBibliothequeCategories::Modifier(ModificationCategories modification, cons
             return false;
         }
     }
-    const int typeMarge = Entreprise().Data.TypeMarge;
     ArticlesDesLignes articles;
     for (const int i : lignesDesEntetes(m_saisie, entetes)) {
         TLigneFacture &l = *LigneFacture(i);
@@ -345,11 +344,11 @@ bool TBibliothequeCategories::Modifier(ModificationCategories modification, cons
             d.PrixUnitaireTTC = PrixApresEvolution(d.PrixUnitaireTTC, valeur);
             break;
         case ModificationCategories::Marge: {
-            if (d.PrixAchat.isZero() || (typeMarge != 0 && typeMarge != 1))
+            const auto prix = PrixDepuisMarge(d.PrixAchat, valeur, true);
+            if (!prix)
                 continue;
-            const long double pa = d.PrixAchat.toLongDouble();
             const Currency ancien = d.PrixUnitaire;
-            d.PrixUnitaire = Currency::fromDouble(typeMarge == 1 ? pa * valeur : pa / (1 - static_cast<long double>(valeur) / 100));
+            d.PrixUnitaire = *prix;
             if (d.ForcerTTC && TVAParId(d.REF_TVA))
                 d.PrixUnitaireTTC = PrixTTCDecale(d.PrixUnitaireTTC, ancien, d.PrixUnitaire, d.TauxTVA);
             break;

@@ -35,12 +35,7 @@ const TTVA *tauxCli(const QString &texte)
     for (const auto &t : ListeTVA())
         if (t->Data.Code == texte)
             return t.get();
-    QString t = texte;
-    double taux = 0;
-    if (!LireTaux(t, &taux))
-        return nullptr;
-    const int index = IndexTVAParTaux(taux);
-    return index < 0 ? nullptr : ListeTVA()[static_cast<size_t>(index)].get();
+    return TauxDeValeurCli(texte);
 }
 
 bool nombreCli(const QString &texte, double &valeur)

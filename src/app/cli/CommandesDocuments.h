@@ -37,6 +37,8 @@ int CommandeMailDocument(const ContexteCli &ctx);
 bool LignesDepuisJson(const QJsonArray &lignes, ArrayLigneFacture &resultat, QString &erreur);
 // A line as "document show" prints it: its columns, PrixUnitaire, and the computed PrixHT and PrixTTC.
 QJsonObject LigneJson(const TLigneFacture &ligne);
+// The rate of the list with the value typed (20, "5,5"), or nothing.
+const TTVA *TauxDeValeurCli(const QString &texte);
 // "document insert-category DOSSIER NUMERO (--categorie LIBELLE | --ids N,N…)": library
 // categories appended to a modifiable document, as F4 in the editor does.
 int CommandeInsererCategorie(const ContexteCli &ctx);

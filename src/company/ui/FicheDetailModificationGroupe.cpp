@@ -3,6 +3,8 @@
 #include "common/Nombres.h"
 #include "common/ui/BoutonsConfirmation.h"
 #include "common/ui/ChampsSaisie.h"
+#include "company/Entreprise.h"
+#include "company/ListesReference.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -149,4 +151,25 @@ std::optional<std::pair<int, int>> DemanderChoixMasse(const QString &texte, cons
     if (fiche.exec() != QDialog::Accepted || fiche.Ancien->currentIndex() < 0 || fiche.Nouveau->currentIndex() < 0)
         return std::nullopt;
     return std::make_pair(fiche.Ancien->currentIndex(), fiche.Nouveau->currentIndex());
+}
+
+std::optional<qint64> DemanderTVAGroupe()
+{
+    const auto index = DemanderChoixGroupe(QStringLiteral("Modification de la catégorie de TVA"), QStringLiteral("Remplacer par"),
+                                           LibellesTVA(true), IndexTVADefaut());
+    if (!index || *index >= static_cast<int>(ListeTVA().size()))
+        return std::nullopt;
+    return ListeTVA()[static_cast<size_t>(*index)]->Data.Id;
+}
+
+std::optional<double> DemanderEvolutionGroupe()
+{
+    return DemanderNombreGroupe(QStringLiteral("Modification du prix"), QStringLiteral("Evol. du prix (%)"));
+}
+
+std::optional<double> DemanderMargeGroupe(const QString &libelle)
+{
+    const bool coefficient = Entreprise().Data.TypeMarge == 1;
+    return DemanderNombreGroupe(QStringLiteral("Modification du ") + (coefficient ? QStringLiteral("coeficient") : QStringLiteral("taux de marge")),
+                                libelle);
 }

@@ -61,3 +61,9 @@ public:
 std::optional<int> DemanderChoixGroupe(const QString &texte, const QString &libelle, const QStringList &elements, int index);
 std::optional<double> DemanderNombreGroupe(const QString &texte, const QString &libelle);
 std::optional<std::pair<int, int>> DemanderChoixMasse(const QString &texte, const QStringList &elements, int index);
+// The values the bulk commands ask: a rate of the list, preset to the default one (its
+// identifier); the price evolution in percent; the margin ("taux de marge", or "coeficient"
+// under TypeMarge 1), its field labelled `libelle`.
+std::optional<qint64> DemanderTVAGroupe();
+std::optional<double> DemanderEvolutionGroupe();
+std::optional<double> DemanderMargeGroupe(const QString &libelle);

@@ -373,33 +373,17 @@ void TFicheSaisieListeArticle::ModifierSelectionArticles(ModificationArticles mo
         MessageAvertissement(QStringLiteral("Aucune sélection"), QStringLiteral("Aucun article n'a été sélectionné."));
         return;
     }
-    double valeur = 0;
+    std::optional<double> valeur = 0;
     QString compte;
     switch (modification) {
-    case ModificationArticles::TVA: {
-        const auto index = DemanderChoixGroupe(QStringLiteral("Modification de la catégorie de TVA"), QStringLiteral("Remplacer par"),
-                                               LibellesTVA(true), IndexTVADefaut());
-        if (!index)
-            return;
-        valeur = static_cast<double>(ListeTVA()[static_cast<size_t>(*index)]->Data.Id);
+    case ModificationArticles::TVA:
+        if (const auto id = DemanderTVAGroupe())
+            valeur = static_cast<double>(*id);
+        else
+            valeur.reset();
         break;
-    }
-    case ModificationArticles::EvolutionPrix: {
-        const auto p = DemanderNombreGroupe(QStringLiteral("Modification du prix"), QStringLiteral("Evol. du prix (%)"));
-        if (!p)
-            return;
-        valeur = *p;
-        break;
-    }
-    case ModificationArticles::Marge: {
-        const bool coefficient = Entreprise().Data.TypeMarge == 1;
-        const auto m = DemanderNombreGroupe(QStringLiteral("Modification du ") + (coefficient ? QStringLiteral("coeficient") : QStringLiteral("taux de marge")),
-                                            QStringLiteral("Remplacer par"));
-        if (!m)
-            return;
-        valeur = *m;
-        break;
-    }
+    case ModificationArticles::EvolutionPrix: valeur = DemanderEvolutionGroupe(); break;
+    case ModificationArticles::Marge: valeur = DemanderMargeGroupe(QStringLiteral("Remplacer par")); break;
     case ModificationArticles::CompteComptable: {
         const auto index = DemanderChoixGroupe(QStringLiteral("Modification du compte comptable"), QStringLiteral("Remplacer par"),
                                                RecupererListePosteComptableVente(false), IndexPosteComptableDefaut());
@@ -409,7 +393,8 @@ void TFicheSaisieListeArticle::ModifierSelectionArticles(ModificationArticles mo
         break;
     }
     }
-    AppliquerModificationArticles(modification, valeur, compte);
+    if (valeur)
+        AppliquerModificationArticles(modification, *valeur, compte);
 }
 
 bool TFicheSaisieListeArticle::AppliquerModificationArticles(ModificationArticles modification, double valeur, const QString &compte)

@@ -197,36 +197,23 @@ void TGrilleCategories::ModifierSelection(ModificationCategories modification)
         MessageAvertissement(QStringLiteral("Aucune sélection"), QStringLiteral("Aucune catégorie n'a été sélectionnée."));
         return;
     }
-    double valeur = 0;
+    std::optional<double> valeur = 0;
     switch (modification) {
     case ModificationCategories::MiseAJourPrix: break;
-    case ModificationCategories::TVA: {
-        const int defaut = IndexTVADefaut();
-        const auto index = DemanderChoixGroupe(QStringLiteral("Modification de la catégorie de TVA"), QStringLiteral("Remplacer par"),
-                                               LibellesTVA(true), defaut);
-        if (!index)
-            return;
-        valeur = static_cast<double>(ListeTVA()[static_cast<size_t>(*index)]->Data.Id);
+    case ModificationCategories::TVA:
+        if (const auto id = DemanderTVAGroupe())
+            valeur = static_cast<double>(*id);
+        else
+            valeur.reset();
+        break;
+    case ModificationCategories::EvolutionPrix: valeur = DemanderEvolutionGroupe(); break;
+    case ModificationCategories::Marge:
+        valeur = DemanderMargeGroupe(Entreprise().Data.TypeMarge == 1 ? QStringLiteral("Coeficient") : QStringLiteral("Taux de marge (%)"));
         break;
     }
-    case ModificationCategories::EvolutionPrix: {
-        const auto p = DemanderNombreGroupe(QStringLiteral("Modification du prix"), QStringLiteral("Evol. du prix (%)"));
-        if (!p)
-            return;
-        valeur = *p;
-        break;
-    }
-    case ModificationCategories::Marge: {
-        const bool coefficient = Entreprise().Data.TypeMarge == 1;
-        const auto m = DemanderNombreGroupe(QStringLiteral("Modification du ") + (coefficient ? QStringLiteral("coeficient") : QStringLiteral("taux de marge")),
-                                            coefficient ? QStringLiteral("Coeficient") : QStringLiteral("Taux de marge (%)"));
-        if (!m)
-            return;
-        valeur = *m;
-        break;
-    }
-    }
-    AppliquerModification(modification, valeur);
+    if (!valeur)
+        return;
+    AppliquerModification(modification, *valeur);
 }
 
 bool TGrilleCategories::AppliquerModification(ModificationCategories modification, double valeur)
