@@ -3,6 +3,9 @@
 #include "company/ListesReference.h"
 #include "company/Numerotation.h"
 #include "common/Messages.h"
+#include "company/Entreprise.h"
+#include "storage/DataMod.h"
+#include "storage/Transaction.h"
 
 #include <QSqlQuery>
 
@@ -148,5 +151,112 @@ bool TArticle::SupprimerDuCatalogue()
                 DataMod().ExecuterRequete(ClauseSQL(QStringLiteral("delete from LIGNE_FACTURE where Id = ?"), {SQLEntier(id)}));
     }
     Supprimer();
+    return true;
+}
+
+// --- bulk changes ------------------------------------------------------------------
+
+Currency PrixApresEvolution(Currency prix, double pourcentage)
+{
+    return Currency::fromDouble(prix.toLongDouble() * (1 + static_cast<long double>(pourcentage) / 100));
+}
+
+Currency PrixTTCDecale(Currency ttc, Currency ancienHT, Currency nouveauHT, double taux)
+{
+    return Currency::fromDouble((nouveauHT.toLongDouble() - ancienHT.toLongDouble()) * (1 + static_cast<long double>(taux) / 100)
+                                + ttc.toLongDouble());
+}
+
+std::optional<Currency> PrixDepuisMarge(Currency achat, double valeur, bool surPrixVente)
+{
+    const int typeMarge = Entreprise().Data.TypeMarge;
+    if (achat.isZero() || (typeMarge != 0 && typeMarge != 1))
+        return std::nullopt;
+    const long double pa = achat.toLongDouble();
+    const long double m = valeur;
+    if (typeMarge == 1)
+        return Currency::fromDouble(pa * m);
+    return Currency::fromDouble(surPrixVente ? pa / (1 - m / 100) : pa * (m / 100 + 1));
+}
+
+QString TexteConfirmationIrreversible(int n)
+{
+    return QStringLiteral("Attention vous allez modifier ") + QString::number(n) + QStringLiteral(" articles.") + QStringLiteral("\r\n")
+        + QStringLiteral("Cette opération est irréversible, voulez vous continuer ?");
+}
+
+bool VerifierCoefficient(bool coefficient, double valeur, QString *raison)
+{
+    if (coefficient && valeur <= 0) {
+        if (raison)
+            *raison = QStringLiteral("Le coefficient doit être supérieur à 0.");
+        return false;
+    }
+    return true;
+}
+
+QString TexteConfirmationArticles(ModificationArticles modification, int n)
+{
+    if (modification == ModificationArticles::TVA)
+        return QStringLiteral("Attention vous allez modifier ") + QString::number(n) + QStringLiteral(" articles, voulez vous continuer ?");
+    return TexteConfirmationIrreversible(n);
+}
+
+bool ModifierArticles(ArrayArticle &articles, ModificationArticles modification, double valeur, const QString &compte, QString *raison)
+{
+    const auto refuser = [raison](const QString &texte) {
+        if (raison)
+            *raison = texte;
+        return false;
+    };
+    const int typeMarge = Entreprise().Data.TypeMarge;
+    if (modification == ModificationArticles::Marge) {
+        if (!VerifierCoefficient(typeMarge == 1, valeur, raison))
+            return false;
+        // A mark-up of -100 % or less gives no price.
+        if (typeMarge == 0 && valeur <= -100)
+            return refuser(QStringLiteral("Le taux de marge doit être supérieur à -100 %."));
+    }
+    const TTVA *tvaChoisie = nullptr;
+    if (modification == ModificationArticles::TVA && !(tvaChoisie = TVAParId(static_cast<qint64>(valeur))))
+        return refuser(QStringLiteral("taux de TVA inconnu."));
+
+    ArrayArticle avant;
+    for (const auto &a : articles)
+        avant.push_back(a->Clone());
+    TransactionSQL unite(DataMod());
+    bool ok = true;
+    for (auto &article : articles) {
+        RDataArticle &d = article->Data;
+        switch (modification) {
+        case ModificationArticles::TVA: d.REF_TVA = tvaChoisie->Data.Id; break;
+        case ModificationArticles::EvolutionPrix:
+            d.PrixTTC = PrixApresEvolution(d.PrixTTC, valeur);
+            d.PrixHT = PrixApresEvolution(d.PrixHT, valeur);
+            break;
+        case ModificationArticles::Marge: {
+            const auto prix = PrixDepuisMarge(d.PrixAchat, valeur, false);
+            if (!prix)
+                continue;
+            const Currency ancien = d.PrixHT;
+            d.PrixHT = *prix;
+            if (const TTVA *t = d.ForcerTTC ? TVAParId(d.REF_TVA) : nullptr)
+                d.PrixTTC = PrixTTCDecale(d.PrixTTC, ancien, d.PrixHT, t->Data.Taux);
+            break;
+        }
+        case ModificationArticles::CompteComptable: d.CompteComptable = compte; break;
+        }
+        article->CalculerMontants();
+        ok = ok && article->Sauvegarder();
+    }
+    if (ok)
+        ok = unite.Valider();
+    if (!ok) {
+        unite.Annuler();
+        // The caller's articles show what the dossier still holds.
+        for (size_t i = 0; i < articles.size(); ++i)
+            articles[i]->Data = avant[i]->Data;
+        return refuser(QStringLiteral("l'enregistrement des articles a échoué (voir Debug.txt)."));
+    }
     return true;
 }

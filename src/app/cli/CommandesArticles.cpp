@@ -1,5 +1,6 @@
 // The article catalogue: article add, list, show, delete.
 #include "app/cli/Cli.h"
+#include "app/cli/CommandesDocuments.h"
 
 #include "common/Messages.h"
 #include "common/Nombres.h"
@@ -103,6 +104,8 @@ int supprimerArticle(TArticle &a)
 int cmdArticle(const ContexteCli &ctx)
 {
     const QString usage = QStringLiteral("usage : quillet-cli article add DOSSIER --json FICHIER|- | list DOSSIER | show DOSSIER CODE | delete DOSSIER CODE");
+    if (ctx.arguments.value(0) == QLatin1String("bulk"))
+        return CommandeModificationArticles(ctx);
     CommandeFiche commande;
     if (const int r = LireCommandeFiche(ctx, usage, commande))
         return r;
@@ -200,7 +203,7 @@ int cmdArticle(const ContexteCli &ctx)
 }
 
 const bool enregistre = [] {
-    EnregistrerCommande({QStringLiteral("article"), QStringLiteral("article add|list|show|delete DOSSIER ..."),
+    EnregistrerCommande({QStringLiteral("article"), QStringLiteral("article add|list|show|delete|bulk DOSSIER ..."),
                          QStringLiteral("ajoute, liste, affiche ou supprime des articles"),
                          QStringLiteral("article add DOSSIER --json FICHIER|-   un objet article ou un tableau ; champs par leur nom\n"
                                         "                                      (Libelle, Famille, PrixAchat, PrixHT, PrixTTC, ForcerTTC,\n"
@@ -216,7 +219,11 @@ const bool enregistre = [] {
                                         "article show DOSSIER CODE             tous les champs d'un article\n"
                                         "article delete DOSSIER CODE           refusé tant qu'une facture ou un avoir non passé en\n"
                                         "                                      compta le contient ; ses lignes de catégories sont\n"
-                                        "                                      supprimées avec --yes, gardées avec --no"),
+                                        "                                      supprimées avec --yes, gardées avec --no\n"
+                                        "article bulk DOSSIER --codes C,C… (--tva CODE|TAUX | --evolution P | --marge M\n"
+                                        "        | --compte COMPTE)   modification de la sélection : taux, évolution en %,\n"
+                                        "        marge sur le prix d'achat (coefficient en gestion par coefficient), compte de\n"
+                                        "        vente ; les articles sans prix d'achat gardent leur prix ; question (--yes/--no)"),
                          cmdArticle});
     return true;
 }();

@@ -71,6 +71,38 @@ bool ligneDepuisJson(const QJsonObject &o, TLigneFacture &l, QString &erreur)
     return true;
 }
 
+} // namespace
+
+bool LignesDepuisJson(const QJsonArray &lignes, ArrayLigneFacture &resultat, QString &erreur)
+{
+    for (int i = 0; i < lignes.size(); ++i) {
+        const QJsonObject lo = lignes[i].toObject();
+        const int type = lo.value(QStringLiteral("TypeLigne")).toInt(lo.contains(QStringLiteral("CodeArticle")) ? 0 : 1);
+        auto l = TLigneFacture::Creer(type);
+        if (!l) {
+            erreur = QStringLiteral("aucun taux de TVA par défaut.");
+            return false;
+        }
+        if (!lignes[i].isObject() || !ligneDepuisJson(lo, *l, erreur)) {
+            erreur = QStringLiteral("ligne %1 : %2").arg(i + 1).arg(erreur.isEmpty() ? QStringLiteral("attendu un objet.") : erreur);
+            return false;
+        }
+        resultat.push_back(std::move(l));
+    }
+    return true;
+}
+
+QJsonObject LigneJson(const TLigneFacture &l)
+{
+    QJsonObject lo = EnregistrementEnJson(l.Data, TLigneFacture::Colonnes());
+    lo.insert(QStringLiteral("PrixUnitaire"), lo.take(QStringLiteral("PrixHT")));
+    lo.insert(QStringLiteral("PrixHT"), l.Data.PrixHT.toDouble());
+    lo.insert(QStringLiteral("PrixTTC"), l.Data.PrixTTC.toDouble());
+    return lo;
+}
+
+namespace {
+
 bool documentDepuisJson(const QJsonObject &o, TFacture &f, QString &erreur)
 {
     for (auto it = o.begin(); it != o.end(); ++it) {
@@ -114,21 +146,11 @@ bool documentDepuisJson(const QJsonObject &o, TFacture &f, QString &erreur)
                 break;
             }
     }
-    const QJsonArray lignes = o.value(QStringLiteral("Lignes")).toArray();
-    for (int i = 0; i < lignes.size(); ++i) {
-        const QJsonObject lo = lignes[i].toObject();
-        const int type = lo.value(QStringLiteral("TypeLigne")).toInt(lo.contains(QStringLiteral("CodeArticle")) ? 0 : 1);
-        auto l = TLigneFacture::Creer(type);
-        if (!l) {
-            erreur = QStringLiteral("aucun taux de TVA par défaut.");
-            return false;
-        }
-        if (!lignes[i].isObject() || !ligneDepuisJson(lo, *l, erreur)) {
-            erreur = QStringLiteral("ligne %1 : %2").arg(i + 1).arg(erreur.isEmpty() ? QStringLiteral("attendu un objet.") : erreur);
-            return false;
-        }
+    ArrayLigneFacture lignes;
+    if (!LignesDepuisJson(o.value(QStringLiteral("Lignes")).toArray(), lignes, erreur))
+        return false;
+    for (auto &l : lignes)
         f.addLigneFacture(std::move(l));
-    }
     return true;
 }
 
@@ -166,13 +188,8 @@ QJsonObject documentJson(TFacture &f)
                  return v;
              }()));
     QJsonArray lignes;
-    for (const auto &l : f.LignesFacture) {
-        QJsonObject lo = EnregistrementEnJson(l->Data, TLigneFacture::Colonnes());
-        lo.insert(QStringLiteral("PrixUnitaire"), lo.take(QStringLiteral("PrixHT")));
-        lo.insert(QStringLiteral("PrixHT"), l->Data.PrixHT.toDouble());
-        lo.insert(QStringLiteral("PrixTTC"), l->Data.PrixTTC.toDouble());
-        lignes.append(lo);
-    }
+    for (const auto &l : f.LignesFacture)
+        lignes.append(LigneJson(*l));
     o.insert(QStringLiteral("Lignes"), lignes);
     QJsonObject echeances{{QStringLiteral("Acomptes"), echeancesJson(f.EcheancesAcomptes)},
                           {QStringLiteral("Initiales"), echeancesJson(f.EcheancesInitiales)},
@@ -453,6 +470,7 @@ int cmdDocument(const ContexteCli &ctx)
         "list DOSSIER [--liste factures|devis] [--type M] [--etat M] [PERIODE] [--client CODE] [--recherche TEXTE] [--xlsx FICHIER] | delete DOSSIER (--id N | NUMERO) [--admin] | "
         "validate|accept|invoice-quote|credit-note|cancel|refuse|restore|duplicate DOSSIER (--id N | NUMERO) "
         "[--yes|--no] [--regler-acompte] | adjust-total|edit-line|force-vat DOSSIER NUMERO OPTIONS | "
+        "insert-category DOSSIER NUMERO (--categorie LIBELLE | --ids N,N…) | "
         "pdf DOSSIER (NUMERO | --id N) FICHIER.pdf [--modele ID] [--mention 0-3] | "
         "print DOSSIER NUMERO [--imprimante NOM] [--mention 0-3] | "
         "facturx DOSSIER NUMERO -o FICHIER [--xml-only | --from-pdf PDF] | "
@@ -477,6 +495,8 @@ int cmdDocument(const ContexteCli &ctx)
         return CommandeMailDocument(ctx);
     if (a[0] == QLatin1String("adjust-total") || a[0] == QLatin1String("edit-line") || a[0] == QLatin1String("force-vat"))
         return CommandeLignesDocument(ctx);
+    if (a[0] == QLatin1String("insert-category"))
+        return CommandeInsererCategorie(ctx);
     const QString action = a[0];
     const auto &actions = actionsDocument();
     if (!actions.contains(action))
@@ -549,6 +569,9 @@ const bool enregistre = [] {
                                         "        [--eco-taxe V]   la ligne N (à partir de 1) comme saisie dans la grille,\n"
                                         "        les valeurs dans l'ordre des colonnes ; --ttc en saisie TTC\n"
                                         "document force-vat DOSSIER NUMERO --tva TAUX   le taux sur toutes les lignes\n"
+                                        "document insert-category DOSSIER NUMERO (--categorie LIBELLE | --ids N,N…)\n"
+                                        "        ajoute à la fin du document les catégories de la bibliothèque (F4),\n"
+                                        "        avec la remise et le taux du client\n"
                                         "document pdf DOSSIER (NUMERO | --id N) FICHIER.pdf [--modele ID] [--mention 0-3]\n"
                                         "        écrit le document (annexe du modèle comprise) dans FICHIER et rien d'autre ;\n"
                                         "        mention 1 : PROFORMA ou DUPLICATA, 2 : Acquittée, 3 : les deux ;\n"

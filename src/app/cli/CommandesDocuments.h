@@ -2,7 +2,9 @@
 
 #include "app/cli/Cli.h"
 
-class TFacture;
+#include "documents/Facture.h"
+
+#include <QJsonArray>
 
 // The document as "document show" prints it: header and computed totals, lines, VAT
 // breakdown by rate, instalments (its lines and instalments are read again).
@@ -34,3 +36,15 @@ int CommandeMailDocument(const ContexteCli &ctx);
 // [--recherche TEXTE] [--xlsx FICHIER]": the rows of the invoice or quote list as the
 // working page shows them.
 int CommandeListeDocuments(const ContexteCli &ctx);
+// Document lines from their JSON objects, keyed as in "document add" (a line with a
+// CodeArticle is loaded from that article); false with the reason.
+bool LignesDepuisJson(const QJsonArray &lignes, ArrayLigneFacture &resultat, QString &erreur);
+// A line as "document show" prints it: its columns, PrixUnitaire, and the computed PrixHT and PrixTTC.
+QJsonObject LigneJson(const TLigneFacture &ligne);
+// The rate of the list with the value typed (20, "5,5"), or nothing.
+const TTVA *TauxDeValeurCli(const QString &texte);
+// "document insert-category DOSSIER NUMERO (--categorie LIBELLE | --ids N,N…)": library
+// categories appended to a modifiable document, as F4 in the editor does.
+int CommandeInsererCategorie(const ContexteCli &ctx);
+// "article bulk DOSSIER --codes C,C… (--tva … | --evolution P | --marge M | --compte C)".
+int CommandeModificationArticles(const ContexteCli &ctx);

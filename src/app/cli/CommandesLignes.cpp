@@ -105,6 +105,11 @@ int forcerTVA(TSaisieLignes &s, const OptionsCli &o)
 
 } // namespace
 
+const TTVA *TauxDeValeurCli(const QString &texte)
+{
+    return tauxDe(texte);
+}
+
 int CommandeLignesDocument(const ContexteCli &ctx)
 {
     const QStringList &a = ctx.arguments;

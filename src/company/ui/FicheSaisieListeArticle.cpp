@@ -7,10 +7,15 @@
 #include "company/ui/FicheDetailFamille.h"
 
 #include "common/Messages.h"
+#include "common/Nombres.h"
 #include "common/ui/Grille.h"
 #include "listio/ui/ExportTableau.h"
 #include "company/Numerotation.h"
+#include "company/Entreprise.h"
+#include "company/ListesReference.h"
+#include "company/ui/FicheDetailModificationGroupe.h"
 #include "company/ui/FicheSaisieArticle.h"
+#include "documents/ui/GrilleCategories.h"
 #include "storage/DataMod.h"
 
 #include <QAction>
@@ -96,6 +101,7 @@ TFicheSaisieListeArticle::~TFicheSaisieListeArticle()
     // window's handlers once its own members are gone.
     disconnect(Grille, nullptr, this, nullptr);
     disconnect(Fiche, nullptr, this, nullptr);
+    disconnect(Categories, nullptr, this, nullptr);
 }
 
 void TFicheSaisieListeArticle::construire()
@@ -133,12 +139,7 @@ void TFicheSaisieListeArticle::construire()
     corps->addWidget(Fiche);
     Onglets->addTab(pageArticles, QStringLiteral("Articles"));
 
-    // The category library has its own screen, still to come.
-    auto *pageCategories = new QWidget(Onglets);
-    auto *dispCategories = new QVBoxLayout(pageCategories);
-    dispCategories->addWidget(new QLabel(QStringLiteral("La bibliothèque de catégories n'est pas encore disponible."), pageCategories),
-                              0, Qt::AlignCenter);
-    Onglets->addTab(pageCategories, QStringLiteral("Catégories"));
+    Onglets->addTab(construireCategories(), QStringLiteral("Catégories"));
 
     auto *bas = new QHBoxLayout;
     bas->addStretch();
@@ -153,10 +154,23 @@ void TFicheSaisieListeArticle::construire()
     auto *parametres = new QMenu(BoutonParametres);
     ActionImporterExporter = parametres->addAction(QStringLiteral("Importer / exporter"));
     ActionImporterExporter->setEnabled(false);
-    ActionModificationSelection = parametres->addAction(QStringLiteral("Modification de la sélection"));
-    ActionModificationSelection->setEnabled(false);
-    ActionModificationMasse = parametres->addAction(QStringLiteral("Modification de masse"));
-    ActionModificationMasse->setEnabled(false);
+    auto *selection = parametres->addMenu(QStringLiteral("Modification de la sélection"));
+    ActionModificationSelection = selection->menuAction();
+    ActionSelectionTVA = selection->addAction(QStringLiteral("Catégorie TVA"));
+    ActionSelectionEvolution = selection->addAction(QStringLiteral("Evolution du prix"));
+    ActionSelectionMarge = selection->addAction(QStringLiteral("Taux de marge/coef"));
+    ActionSelectionMarge->setVisible(Entreprise().Data.GestionMarge);
+    ActionSelectionCompte = selection->addAction(QStringLiteral("Numéro de compte comptable"));
+    auto *masse = parametres->addMenu(QStringLiteral("Modification de masse"));
+    ActionModificationMasse = masse->menuAction();
+    ActionMasseTVA = masse->addAction(QStringLiteral("Catégorie TVA"));
+    ActionMasseCompte = masse->addAction(QStringLiteral("Numéro de compte comptable"));
+    connect(ActionSelectionTVA, &QAction::triggered, this, [this] { ModifierSelectionArticles(ModificationArticles::TVA); });
+    connect(ActionSelectionEvolution, &QAction::triggered, this, [this] { ModifierSelectionArticles(ModificationArticles::EvolutionPrix); });
+    connect(ActionSelectionMarge, &QAction::triggered, this, [this] { ModifierSelectionArticles(ModificationArticles::Marge); });
+    connect(ActionSelectionCompte, &QAction::triggered, this, [this] { ModifierSelectionArticles(ModificationArticles::CompteComptable); });
+    connect(ActionMasseTVA, &QAction::triggered, this, [this] { ModifierMasse(true); });
+    connect(ActionMasseCompte, &QAction::triggered, this, [this] { ModifierMasse(false); });
     ActionRenommerFamille = parametres->addAction(QStringLiteral("Renommer une famille"));
     BoutonParametres->setMenu(parametres);
 
@@ -224,6 +238,8 @@ void TFicheSaisieListeArticle::Charger()
     }
     BarreRecherche->Actualiser();
     m_synchro->AfficherPremiere();
+    Categories->Charger();
+    etatCategories();
 }
 
 void TFicheSaisieListeArticle::articleModifie(TArticle *article)
@@ -340,6 +356,194 @@ void TFicheSaisieListeArticle::reject()
     if (!m_synchro->ResoudreModifications())
         return;
     QDialog::reject();
+}
+
+// --- bulk changes of articles ------------------------------------------------------
+
+QList<int> TFicheSaisieListeArticle::lignesCochees() const
+{
+    // Only the ticks count here: the selected row alone is not a selection.
+    QList<int> lignes;
+    for (const int l : Grille->lignesCochees(ColArticleSel))
+        if (Grille->modele().estCochee(l, ColArticleSel))
+            lignes << l;
+    return lignes;
+}
+
+void TFicheSaisieListeArticle::ModifierSelectionArticles(ModificationArticles modification)
+{
+    if (lignesCochees().isEmpty()) {
+        MessageAvertissement(QStringLiteral("Aucune sélection"), QStringLiteral("Aucun article n'a été sélectionné."));
+        return;
+    }
+    std::optional<double> valeur = 0;
+    QString compte;
+    switch (modification) {
+    case ModificationArticles::TVA:
+        if (const auto id = DemanderTVAGroupe())
+            valeur = static_cast<double>(*id);
+        else
+            valeur.reset();
+        break;
+    case ModificationArticles::EvolutionPrix: valeur = DemanderEvolutionGroupe(); break;
+    case ModificationArticles::Marge: valeur = DemanderMargeGroupe(QStringLiteral("Remplacer par")); break;
+    case ModificationArticles::CompteComptable: {
+        const auto index = DemanderChoixGroupe(QStringLiteral("Modification du compte comptable"), QStringLiteral("Remplacer par"),
+                                               RecupererListePosteComptableVente(false), IndexPosteComptableDefaut());
+        if (!index)
+            return;
+        compte = ListePosteComptable()[static_cast<size_t>(*index)]->Data.PosteComptable;
+        break;
+    }
+    }
+    if (valeur)
+        AppliquerModificationArticles(modification, *valeur, compte);
+}
+
+bool TFicheSaisieListeArticle::AppliquerModificationArticles(ModificationArticles modification, double valeur, const QString &compte)
+{
+    const QList<int> lignes = lignesCochees();
+    if (lignes.isEmpty()) {
+        MessageAvertissement(QStringLiteral("Aucune sélection"), QStringLiteral("Aucun article n'a été sélectionné."));
+        return false;
+    }
+    if (!m_synchro->ResoudreModifications())
+        return false;
+    if (QuestionAvertissement(QStringLiteral("Modification groupée"), TexteConfirmationArticles(modification, static_cast<int>(lignes.size())))
+        != mrOui)
+        return false;
+    ArrayArticle copies;
+    for (const int l : lignes)
+        copies.push_back(ArticleLigne(l)->Clone());
+    QString raison;
+    if (!ModifierArticles(copies, modification, valeur, compte, &raison)) {
+        MessageAvertissement(QStringLiteral("Modification groupée"), raison);
+        return false;
+    }
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        ArticleLigne(lignes[i])->Data = copies[static_cast<size_t>(i)]->Data;
+        remplirLigne(Grille->modele(), lignes[i], *ArticleLigne(lignes[i]));
+    }
+    m_synchro->AfficherLigne(Grille->ligneCourante());
+    return true;
+}
+
+void TFicheSaisieListeArticle::ModifierMasse(bool tva)
+{
+    const QStringList elements = tva ? LibellesTVA(true) : RecupererListePosteComptableVente(false);
+    const auto choix = DemanderChoixMasse(tva ? QStringLiteral("Modification de la catégorie de TVA") : QStringLiteral("Modification du compte comptable"),
+                                          elements, tva ? IndexTVADefaut() : IndexPosteComptableDefaut());
+    if (choix)
+        AppliquerModificationMasse(tva, choix->first, choix->second);
+}
+
+bool TFicheSaisieListeArticle::AppliquerModificationMasse(bool tva, int ancien, int nouveau)
+{
+    if (!m_synchro->ResoudreModifications())
+        return false;
+    if (tva) {
+        const TTVA *a = ListeTVA()[static_cast<size_t>(ancien)].get();
+        const TTVA *n = ListeTVA()[static_cast<size_t>(nouveau)].get();
+        if (QuestionAvertissement(QStringLiteral("Modification groupée"),
+                                  QStringLiteral("Attention vous allez modifier tous les articles avec une TVA à ") + TauxTexte(a->Data.Taux, QStringLiteral("%"))
+                                      + QStringLiteral(" pour une TVA à ") + TauxTexte(n->Data.Taux, QStringLiteral("%"))
+                                      + QStringLiteral(", voulez vous continuer ?"))
+            != mrOui)
+            return false;
+        DataMod().ModificationTVA(a->Data.Id, n->Data.Id);
+    } else {
+        const QString a = ListePosteComptable()[static_cast<size_t>(ancien)]->Data.PosteComptable;
+        const QString n = ListePosteComptable()[static_cast<size_t>(nouveau)]->Data.PosteComptable;
+        if (QuestionAvertissement(QStringLiteral("Modification groupée"), QStringLiteral("Attention vous allez modifier tous les articles avec le compte comptable ")
+                                                                              + a + QStringLiteral(" pour le compte ") + n
+                                                                              + QStringLiteral(", voulez vous continuer ?"))
+            != mrOui)
+            return false;
+        DataMod().ModificationCompteComptable(a, n);
+    }
+    const qint64 affiche = ArticleLigne(Grille->ligneCourante()) ? ArticleLigne(Grille->ligneCourante())->Data.Id : 0;
+    Charger();
+    const int ligne = Grille->modele().chercherObjet<TArticle>([affiche](const TArticle &x) { return x.Data.Id == affiche; });
+    if (ligne >= 0) {
+        m_synchro->SelectionnerSansQuestion(ligne);
+        m_synchro->AfficherLigne(ligne);
+    }
+    return true;
+}
+
+// --- tab "Catégories" --------------------------------------------------------------
+
+QWidget *TFicheSaisieListeArticle::construireCategories()
+{
+    auto *page = new QWidget(Onglets);
+    auto *disp = new QVBoxLayout(page);
+    auto *barre = new QHBoxLayout;
+    BoutonInserer = new QToolButton(page);
+    BoutonInserer->setObjectName(QStringLiteral("BoutonInserer"));
+    BoutonInserer->setText(QStringLiteral("Inserer"));
+    BoutonInserer->setPopupMode(QToolButton::InstantPopup);
+    auto *inserer = new QMenu(BoutonInserer);
+    ActionNouvelleCategorie = inserer->addAction(QStringLiteral("Nouvelle catégorie"));
+    ActionArticleExistant = inserer->addAction(QStringLiteral("Article existant"));
+    ActionCommentaire = inserer->addAction(QStringLiteral("Zone de commentaire"));
+    BoutonInserer->setMenu(inserer);
+    barre->addWidget(BoutonInserer);
+    const auto bouton = [page, barre](const QString &texte, const QString &nom) {
+        auto *b = new QPushButton(texte, page);
+        b->setObjectName(nom);
+        b->setAutoDefault(false);
+        barre->addWidget(b);
+        return b;
+    };
+    BoutonSupprimerLigne = bouton(QStringLiteral("Supprimer la ligne sélectionnée"), QStringLiteral("BoutonSupprimerLigne"));
+    BoutonMonter = bouton(QStringLiteral("Déplacer la ligne vers le haut"), QStringLiteral("BoutonMonter"));
+    BoutonDescendre = bouton(QStringLiteral("Déplacer la ligne vers le bas"), QStringLiteral("BoutonDescendre"));
+    BoutonReplier = bouton(QStringLiteral("Replier toutes les lignes"), QStringLiteral("BoutonReplier"));
+    BoutonDeplier = bouton(QStringLiteral("Déplier toutes les lignes"), QStringLiteral("BoutonDeplier"));
+    barre->addStretch();
+    BoutonParametresCategories = new QToolButton(page);
+    BoutonParametresCategories->setObjectName(QStringLiteral("BoutonParametresCategories"));
+    BoutonParametresCategories->setText(QStringLiteral("Paramètres"));
+    BoutonParametresCategories->setPopupMode(QToolButton::InstantPopup);
+    auto *parametres = new QMenu(BoutonParametresCategories);
+    auto *selection = parametres->addMenu(QStringLiteral("Modification de la sélection"));
+    ActionMajPrix = selection->addAction(QStringLiteral("Mettre à jour les prix"));
+    ActionCategoriesTVA = selection->addAction(QStringLiteral("Catégorie TVA"));
+    ActionCategoriesEvolution = selection->addAction(QStringLiteral("Evolution du prix"));
+    ActionCategoriesMarge = selection->addAction(QStringLiteral("Taux de marge/coef"));
+    BoutonParametresCategories->setMenu(parametres);
+    barre->addWidget(BoutonParametresCategories);
+    BoutonDetailCategories = bouton(QStringLiteral("Détail <<"), QStringLiteral("BoutonDetailCategories"));
+    disp->addLayout(barre);
+
+    Categories = new TGrilleCategories(page);
+    disp->addWidget(Categories, 1);
+
+    connect(ActionNouvelleCategorie, &QAction::triggered, Categories, &TGrilleCategories::NouvelleCategorie);
+    connect(ActionArticleExistant, &QAction::triggered, Categories, &TGrilleCategories::ArticleExistant);
+    connect(ActionCommentaire, &QAction::triggered, Categories, &TGrilleCategories::NouveauCommentaire);
+    connect(BoutonSupprimerLigne, &QPushButton::clicked, Categories, &TGrilleCategories::SupprimerLigne);
+    connect(BoutonMonter, &QPushButton::clicked, Categories, &TGrilleCategories::Monter);
+    connect(BoutonDescendre, &QPushButton::clicked, Categories, &TGrilleCategories::Descendre);
+    connect(BoutonReplier, &QPushButton::clicked, Categories, [this] { Categories->ReplierTout(true); });
+    connect(BoutonDeplier, &QPushButton::clicked, Categories, [this] { Categories->ReplierTout(false); });
+    connect(ActionMajPrix, &QAction::triggered, this, [this] { Categories->ModifierSelection(ModificationCategories::MiseAJourPrix); });
+    connect(ActionCategoriesTVA, &QAction::triggered, this, [this] { Categories->ModifierSelection(ModificationCategories::TVA); });
+    connect(ActionCategoriesEvolution, &QAction::triggered, this, [this] { Categories->ModifierSelection(ModificationCategories::EvolutionPrix); });
+    connect(ActionCategoriesMarge, &QAction::triggered, this, [this] { Categories->ModifierSelection(ModificationCategories::Marge); });
+    connect(BoutonDetailCategories, &QPushButton::clicked, this, [this] {
+        Categories->AfficherDetail(!Categories->DetailVisible());
+        BoutonDetailCategories->setText(Categories->DetailVisible() ? QStringLiteral("Détail <<") : QStringLiteral("Détail >>"));
+    });
+    connect(Categories, &TGrilleLignesFacture::etatChange, this, &TFicheSaisieListeArticle::etatCategories);
+    return page;
+}
+
+void TFicheSaisieListeArticle::etatCategories()
+{
+    BoutonSupprimerLigne->setEnabled(Categories->LigneSelectionnee() >= 0);
+    BoutonMonter->setEnabled(Categories->PeutMonter());
+    BoutonDescendre->setEnabled(Categories->PeutDescendre());
 }
 
 // --- selection window --------------------------------------------------------------

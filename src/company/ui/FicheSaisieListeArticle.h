@@ -14,6 +14,9 @@ class QToolButton;
 class TFicheSaisieArticle;
 class TBarreRecherche;
 class TGrille;
+class TGrilleCategories;
+enum class ModificationArticles;
+enum class ModificationCategories;
 class TSynchroDetail;
 
 // The columns of the article lists.
@@ -42,6 +45,16 @@ public:
     void BasculerDetail();
     bool DetailVisible() const;
 
+    // "Modification de la sélection" on the ticked articles: the value asked in the
+    // group-change window, then AppliquerModificationArticles.
+    void ModifierSelectionArticles(ModificationArticles modification);
+    // The confirmation, then every ticked article changed and saved. `valeur`: the rate's
+    // identifier, the percentage or the margin; `compte` the sales account.
+    bool AppliquerModificationArticles(ModificationArticles modification, double valeur, const QString &compte = QString());
+    // "Modification de masse": the rate (or the account) replaced in every article.
+    void ModifierMasse(bool tva);
+    bool AppliquerModificationMasse(bool tva, int ancien, int nouveau);
+
     QTabWidget *Onglets = nullptr;
     TGrille *Grille = nullptr;
     TFicheSaisieArticle *Fiche = nullptr;
@@ -59,6 +72,30 @@ public:
     QAction *ActionModificationSelection = nullptr;
     QAction *ActionModificationMasse = nullptr;
     QAction *ActionRenommerFamille = nullptr;
+    QAction *ActionSelectionTVA = nullptr;
+    QAction *ActionSelectionEvolution = nullptr;
+    QAction *ActionSelectionMarge = nullptr; // only when margins are managed
+    QAction *ActionSelectionCompte = nullptr;
+    QAction *ActionMasseTVA = nullptr;
+    QAction *ActionMasseCompte = nullptr;
+
+    // Tab "Catégories"
+    TGrilleCategories *Categories = nullptr;
+    QToolButton *BoutonInserer = nullptr;
+    QAction *ActionNouvelleCategorie = nullptr;
+    QAction *ActionArticleExistant = nullptr;
+    QAction *ActionCommentaire = nullptr;
+    QPushButton *BoutonSupprimerLigne = nullptr;
+    QPushButton *BoutonMonter = nullptr;
+    QPushButton *BoutonDescendre = nullptr;
+    QPushButton *BoutonReplier = nullptr;
+    QPushButton *BoutonDeplier = nullptr;
+    QToolButton *BoutonParametresCategories = nullptr;
+    QAction *ActionMajPrix = nullptr;
+    QAction *ActionCategoriesTVA = nullptr;
+    QAction *ActionCategoriesEvolution = nullptr;
+    QAction *ActionCategoriesMarge = nullptr;
+    QPushButton *BoutonDetailCategories = nullptr;
     // The list's pop-up
     QAction *ActionCocherTout = nullptr;
     QAction *ActionDecocherTout = nullptr;
@@ -73,6 +110,9 @@ protected:
 
 private:
     void construire();
+    QWidget *construireCategories();
+    void etatCategories();
+    QList<int> lignesCochees() const;
     int ajouterArticle(std::unique_ptr<TArticle> article);
     int ligneDeArticle(const TArticle *article) const;
     void articleModifie(TArticle *article);

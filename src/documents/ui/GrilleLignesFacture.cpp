@@ -45,7 +45,9 @@ bool colonneSaisie(int colonne)
     }
 }
 
-QList<ColonneGrille> colonnes()
+} // namespace
+
+QList<ColonneGrille> TGrilleLignesFacture::Colonnes()
 {
     static const int largeurs[NombreColonnesLigne] = {22, 90, 26, 380, 42, 70, 70, 90, 66, 92, 80, 92, 90, 76, 90, 80};
     QList<ColonneGrille> c;
@@ -54,6 +56,8 @@ QList<ColonneGrille> colonnes()
                   TotalColonne::Aucun});
     return c;
 }
+
+namespace {
 
 // The editors of the cells: a text box, the list of units (typing accepted) or the list
 // of rates. What is typed goes to the grid, never straight into the row.
@@ -166,9 +170,12 @@ QString texteCommentaire(const TLigneFacture &l)
 
 } // namespace
 
-TGrilleLignesFacture::TGrilleLignesFacture(QWidget *parent) : TGrille(colonnes(), QStringLiteral("TableauLigneFacture"), parent)
+TGrilleLignesFacture::TGrilleLignesFacture(QWidget *parent) : TGrilleLignesFacture(Colonnes(), QStringLiteral("TableauLigneFacture"), parent) {}
+
+TGrilleLignesFacture::TGrilleLignesFacture(QList<ColonneGrille> colonnes, const QString &section, QWidget *parent)
+    : TGrille(std::move(colonnes), section, parent)
 {
-    setObjectName(QStringLiteral("TableauLigneFacture"));
+    setObjectName(section);
     TVueGrille &v = vue();
     v.setSortingEnabled(false);
     v.horizontalHeader()->setSortIndicatorShown(false);

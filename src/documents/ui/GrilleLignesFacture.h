@@ -24,6 +24,8 @@ class TGrilleLignesFacture : public TGrille
 
 public:
     explicit TGrilleLignesFacture(QWidget *parent = nullptr);
+    // The columns of the document's grid, in column order (ColonneLigne).
+    static QList<ColonneGrille> Colonnes();
     ~TGrilleLignesFacture() override;
 
     // The lines shown (nothing when null); the rows are rebuilt.
@@ -40,7 +42,7 @@ public:
     // Every row's values shown again (the lines are the same).
     void AfficherValeurs();
     // Columns shown, their headers, and the "Saisir en TTC" greying.
-    void AppliquerColonnes();
+    virtual void AppliquerColonnes();
 
     int LigneSelectionnee() const { return ligneCourante(); }
     void Selectionner(int ligne, int colonne = -1);
@@ -50,13 +52,13 @@ public:
 
     // The actions of the line buttons, keys and menus.
     void NouvelArticle();
-    void ArticleExistant();
-    void CategorieExistante();
-    void NouvelleCategorie();
-    void NouveauCommentaire();
-    void SupprimerLigne();
-    void Monter();
-    void Descendre();
+    virtual void ArticleExistant();
+    virtual void CategorieExistante();
+    virtual void NouvelleCategorie();
+    virtual void NouveauCommentaire();
+    virtual void SupprimerLigne();
+    virtual void Monter();
+    virtual void Descendre();
     void ViderLignes();
     void ForcerTVA(qint64 idTVA);
     void ReplierTout(bool replie);
@@ -79,12 +81,15 @@ signals:
     void etatChange();
 
 protected:
+    // Another grid of lines (the category library): its own columns and remembered widths.
+    TGrilleLignesFacture(QList<ColonneGrille> colonnes, const QString &section, QWidget *parent);
     bool eventFilter(QObject *objet, QEvent *evenement) override;
+    virtual void afficherLigne(int ligne);
+    // After a change: the rows rebuilt (or shown again), `modifiee` and `etatChange` sent.
+    virtual void apresChangement(const TLigneFacture *selection, bool reconstruire);
 
 private:
-    void afficherLigne(int ligne);
     void appliquerSpans();
-    void apresChangement(const TLigneFacture *selection, bool reconstruire);
     QString police() const;
 
     TSaisieLignes *m_saisie = nullptr;
