@@ -54,8 +54,8 @@ private slots:
         r = LancerCli({QStringLiteral("--json"), QStringLiteral("document"), QStringLiteral("list"), m_chemin, QStringLiteral("--type"),
                  QStringLiteral("30")});
         QCOMPARE(r.json().value(QStringLiteral("documents")).toArray().size(), 1);
-        r = LancerCli({QStringLiteral("--json"), QStringLiteral("document"), QStringLiteral("list"), m_chemin, QStringLiteral("--liste"),
-                       QStringLiteral("devis"), QStringLiteral("--to"), QStringLiteral("2026-11-30")});
+        r = LancerCli({QStringLiteral("--json"), QStringLiteral("document"), QStringLiteral("list"), m_chemin, QStringLiteral("--to"),
+                 QStringLiteral("2026-11-30")});
         QCOMPARE(r.json().value(QStringLiteral("documents")).toArray().size(), 1);
 
         QCOMPARE(LancerCli({QStringLiteral("--yes"), QStringLiteral("document"), QStringLiteral("delete"), m_chemin, QStringLiteral("--id"),

@@ -24,8 +24,11 @@ class TstCliListeDocuments : public QObject
 {
     Q_OBJECT
 
-    ResultatCli liste(const QStringList &options)
+    // The invoice list unless another is named.
+    ResultatCli liste(QStringList options)
     {
+        if (!options.contains(QStringLiteral("--liste")))
+            options << QStringLiteral("--liste") << QStringLiteral("factures");
         return LancerCli(QStringList{QStringLiteral("--json"), QStringLiteral("--today"), QStringLiteral("2024-05-31"),
                                      QStringLiteral("document"), QStringLiteral("list"), m_chemin}
                          + options);
@@ -77,6 +80,9 @@ private slots:
         QCOMPARE(documents[1].toObject().value(QStringLiteral("Numero")).toString(), QStringLiteral("F00001"));
 
         const ResultatCli devis = liste({QStringLiteral("--liste"), QStringLiteral("devis")});
+        // Without --liste, every document, as scripts have always read it.
+        const ResultatCli tout = LancerCli({QStringLiteral("--json"), QStringLiteral("document"), QStringLiteral("list"), m_chemin});
+        QCOMPARE(tout.json().value(QStringLiteral("documents")).toArray().size(), 4);
         QCOMPARE(devis.json().value(QStringLiteral("Titre")).toString(), QStringLiteral("Devis (1)"));
         QCOMPARE(champ(devis.json().value(QStringLiteral("lignes")).toArray(), QStringLiteral("Etat")), QStringList{"-      Accepté"});
     }

@@ -63,11 +63,13 @@ int CommandeListeDocuments(const ContexteCli &ctx)
     const FermetureDossier fermeture;
 
     // The stored filters are the starting point only for "memorisee"; otherwise every
-    // type of the list, every state and every date, as given.
+    // type of the list, every state and every date, as given. Without --liste every
+    // document is listed, quotes included, as scripts have always read it.
     const bool memorisee = options.valeur(QStringLiteral("periode")) == QLatin1String("memorisee");
     const FiltreListeDocuments stocke = FiltreMemorise(genre);
     FiltreListeDocuments filtre;
-    filtre.type = genre == GenreListeDocuments::Devis ? int(TypeDevis) : (memorisee ? stocke.type : 30);
+    const int tousTypes = options.contient(QStringLiteral("liste")) ? 30 : -1;
+    filtre.type = genre == GenreListeDocuments::Devis ? int(TypeDevis) : (memorisee ? stocke.type : tousTypes);
     filtre.etat = memorisee ? stocke.etat : -1;
     if (!lireMasque(options, QStringLiteral("type"), filtre.type) || !lireMasque(options, QStringLiteral("etat"), filtre.etat))
         return ErreurUsage(QStringLiteral("--type et --etat attendent un nombre (somme de codes, -1 pour tous)."));
