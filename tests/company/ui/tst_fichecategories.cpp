@@ -252,6 +252,34 @@ private slots:
         QCOMPARE(DataMod().ValeurUnique(ClauseSQL(QStringLiteral("select count(*) from LIGNE_FACTURE"))).toInt(), 0);
     }
 
+    // A company not subject to VAT: the rate cannot be typed and is shown grey, as the
+    // price including VAT. The button of a line whose article was deleted says so.
+    void sansTVAEtArticleDisparu()
+    {
+        const qint64 id = enregistrer(QStringLiteral("P1"), QStringLiteral("10"));
+        Entreprise().Data.AssujettiTVA = false;
+        TFicheSaisieListeArticle fiche;
+        fiche.Charger();
+        fiche.Onglets->setCurrentIndex(1);
+        afficher(fiche);
+        TGrilleCategories &g = *fiche.Categories;
+        auProchainModal<TFicheSaisieListeArticleSimple>([](TFicheSaisieListeArticleSimple &liste) {
+            liste.Grille->cocherLignes(ColArticleSel, {0});
+            QTest::mouseClick(liste.BoutonAjouter, Qt::LeftButton);
+        });
+        fiche.ActionArticleExistant->trigger();
+        QCOMPARE(g.Bibliotheque().LigneFacture(1)->Data.TauxTVA, 0.0);
+        QVERIFY(!(g.indexVue(1, ColTVA).flags() & Qt::ItemIsEditable));
+        QVERIFY(g.indexVue(1, ColTVA).data(Qt::ForegroundRole).isValid());
+        QVERIFY(g.indexVue(1, ColTTC).data(Qt::ForegroundRole).isValid());
+
+        RecupererArticle(id)->Supprimer();
+        (**m_messages).attendre(mrOk, QStringLiteral("L'article n'a pas été trouvé dans la base."));
+        const QRect r = g.vue().visualRect(g.indexVue(1, ColBouton));
+        QTest::mouseClick(g.vue().viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(g.Bibliotheque().LigneFacture(1)->Data.CodeArticle, QStringLiteral("P1"));
+    }
+
     // "Modification de la sélection" of the tab: nothing ticked is told; a ticked heading's
     // lines take the margin on the selling price once the question is answered Oui.
     void modificationDeLaSelection()
