@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-translations-l10n libgl-dev
   libssl-dev libsqlite3-dev sqlite3 poppler-utils qpdf xvfb xauth fonts-crosextra-carlito
   libqpdf-dev icc-profiles-free libxml2-utils default-jre-headless libsaxonhe-java jq xdg-utils
-  desktop-file-utils appstream shared-mime-info lintian dpkg-dev
+  desktop-file-utils appstream shared-mime-info lintian dpkg-dev cups-daemon cups-client
   libxlsxwriter-dev unzip
 )
 
