@@ -11,6 +11,7 @@
 #include "company/ListesReference.h"
 #include "storage/DataMod.h"
 #include "storage/ErreurSQL.h"
+#include "storage/Integrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,8 +195,82 @@ void RollBackSave(const QString &fichier, const QString &messageErreur)
         dm.Deconnecter();
 }
 
+namespace {
+
+QString s_dossierEndommage;
+
+// The backup copies of a dossier in its "Sauvegarde" folder, newest first: session copies
+// (name followed by a number), monthly copies and copies of the day (base name, " - ", ..., "_").
+QFileInfoList copiesDeSauvegarde(const QString &fichier)
+{
+    const QFileInfo info(NormaliserSeparateurs(fichier));
+    const QRegularExpression forme(QStringLiteral("^(") + QRegularExpression::escape(info.fileName()) + QStringLiteral("[1-9][0-9]*|")
+                                   + QRegularExpression::escape(info.completeBaseName() + QStringLiteral(" - "))
+                                   + QStringLiteral("([a-z]+ [0-9]{4}|[0-9]{6,8})")
+                                   + QRegularExpression::escape(AvecPoint(info.suffix()) + QChar('_')) + QStringLiteral(")$"));
+    QFileInfoList copies;
+    for (const QFileInfo &f : QDir(DossierSauvegarde(fichier)).entryInfoList(QDir::Files, QDir::Time))
+        if (forme.match(f.fileName()).hasMatch())
+            copies << f;
+    return copies;
+}
+
+// A name beside the dossier that no file has yet, for a backup copy put back into use.
+QString nomCopieDeSecours(const QString &fichier)
+{
+    const QFileInfo info(NormaliserSeparateurs(fichier));
+    const QString debut = info.completeBaseName() + QStringLiteral(" - copie de secours ") + maintenant().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString nom = info.absoluteDir().filePath(debut + AvecPoint(info.suffix()));
+    for (int n = 2; QFileInfo::exists(nom); ++n)
+        nom = info.absoluteDir().filePath(debut + QStringLiteral(" (%1)").arg(n) + AvecPoint(info.suffix()));
+    return nom;
+}
+
+// A damaged dossier is neither copied nor upgraded. The user is told what SQLite found and
+// may open the newest whole backup copy, copied beside the dossier under a new name: the
+// damaged file and every copy of the rotation stay as they are.
+bool refuserDossierEndommage(const QString &fichier, const QStringList &defauts)
+{
+    s_dossierEndommage = QStringLiteral("Le dossier « %1 » est endommagé : %2")
+                             .arg(QFileInfo(NormaliserSeparateurs(fichier)).fileName(), defauts.join(QStringLiteral("\r\n")));
+    JournalErreur(QStringLiteral("Dossier endommagé"), fichier + QStringLiteral("\r\n") + defauts.join(QStringLiteral("\r\n")));
+    QFileInfo saine;
+    for (const QFileInfo &c : copiesDeSauvegarde(fichier))
+        if (estFichierSQLite(c.absoluteFilePath()) && ControlerIntegriteFichier(c.absoluteFilePath(), false, 1).isEmpty()) {
+            saine = c;
+            break;
+        }
+    if (saine.fileName().isEmpty()) {
+        MessageErreur(s_dossierEndommage + QStringLiteral("\r\n\r\nAucune copie de sauvegarde intacte n'a été trouvée."),
+                      QStringLiteral("Dossier endommagé"));
+        return false;
+    }
+    const QString nouveau = nomCopieDeSecours(fichier);
+    const QString question = s_dossierEndommage
+        + QStringLiteral("\r\n\r\nVoulez-vous ouvrir sa copie de sauvegarde la plus récente (« %1 », du %2) ?\r\nElle sera copiée "
+                         "à côté du dossier sous le nom « %3 » ; le dossier endommagé restera tel quel.")
+              .arg(saine.fileName(), saine.lastModified().toString(QStringLiteral("dd/MM/yyyy à HH:mm")), QFileInfo(nouveau).fileName());
+    if (Question(QStringLiteral("Dossier endommagé"), question) != mrOui)
+        return false;
+    if (!CopierFichier(saine.absoluteFilePath(), nouveau)) {
+        MessageErreur(QStringLiteral("La copie de « %1 » vers « %2 » a échoué.").arg(saine.fileName(), nouveau),
+                      QStringLiteral("Dossier endommagé"));
+        return false;
+    }
+    s_dossierEndommage.clear();
+    return ChargerDonneesInitiales(nouveau);
+}
+
+} // namespace
+
+QString DernierDossierEndommage()
+{
+    return s_dossierEndommage;
+}
+
 bool ChargerDonneesInitiales(const QString &fichier)
 {
+    s_dossierEndommage.clear();
     TDataMod &dm = DataMod();
     const bool compacter = CompacterCetteFois();
 
@@ -223,6 +298,18 @@ bool ChargerDonneesInitiales(const QString &fichier)
         dm.Deconnecter();
         MessageAvertissementApp(MessageBaseIllisible);
         return false;
+    }
+    // Before any copy is taken or rotated out: a damaged dossier would push the good copies
+    // out. Once a day is enough, unless an upgrade is to run on it: the session copy of the
+    // day was taken after a check. Its time of change says so, not its time of access, which
+    // any reading of the copy moves (the search for a whole copy below reads them).
+    const QFileInfo copieDuJour(QDir(DossierSauvegarde(fichier)).filePath(QFileInfo(NormaliserSeparateurs(fichier)).fileName() + QChar('1')));
+    if (!copieDuJour.exists() || copieDuJour.lastModified().date() != Aujourdhui() || dm.VersionBase < TDataMod::VersionCourante) {
+        const QStringList defauts = ControlerIntegrite(false, 5);
+        if (!defauts.isEmpty()) {
+            dm.Deconnecter();
+            return refuserDossierEndommage(fichier, defauts);
+        }
     }
     if (compacter) {
         try {
@@ -328,9 +415,11 @@ bool OuvrirDossier(const QString &fichier, const DemandeMotDePasse &motDePasse, 
                     break;
             }
         }
+        // A damaged dossier may have been replaced by a copy of its backup under another name.
+        const QString ouvert = DataMod().FileName;
         TParametresApplication &p = Parametres();
-        p.AutoLogFileName = autoLog && QFileInfo::exists(NormaliserSeparateurs(fichier)) ? fichier : QString();
-        p.AjouterHistoriqueDossierRecent(Entreprise().Data.RaisonSociale, fichier);
+        p.AutoLogFileName = autoLog && QFileInfo::exists(NormaliserSeparateurs(ouvert)) ? ouvert : QString();
+        p.AjouterHistoriqueDossierRecent(Entreprise().Data.RaisonSociale, ouvert);
         CommitSave();
         return true;
     } catch (const std::exception &e) {

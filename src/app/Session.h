@@ -11,7 +11,12 @@
 
 // Connects to a dossier, takes the lock, makes the backups, upgrades it and loads
 // the company and the reference lists. False (after its message) when it cannot.
+// A damaged dossier (SQLite's quick check, at most once a day) is neither copied nor
+// upgraded: "Le dossier « … » est endommagé : …", then the choice of opening the newest whole
+// backup copy, copied beside it under a new name (DataMod().FileName is then that copy).
 bool ChargerDonneesInitiales(const QString &fichier);
+// The message of the last open refused because the dossier is damaged; empty otherwise.
+QString DernierDossierEndommage();
 
 // Asked when the dossier has a password: returns the typed password, or nothing
 // (std::nullopt semantics: `annule` set) when the user gives up.

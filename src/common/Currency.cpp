@@ -8,12 +8,24 @@ Currency Currency::fromScaled(long double scaled)
     // A tiny relative nudge would hide real ties, so none is applied: callers that
     // start from decimal text use fromString, which is exact.
     const long double r = std::nearbyintl(scaled);
-    // Beyond the int64 range the conversion is undefined: such values, like NaN
-    // and infinities, cannot be money and give zero.
+    // NaN is the ratio of nothing to nothing (0/0), which callers treat as no amount.
+    if (std::isnan(r))
+        return Currency();
+    // Beyond the int64 range the conversion is undefined: told, never wrapped or zeroed.
     constexpr long double limite = 9223372036854775808.0L; // 2^63
     if (!std::isfinite(r) || r >= limite || r < -limite)
-        return Currency();
+        throw DepassementMonnaie();
     return fromRaw(static_cast<std::int64_t>(r));
+}
+
+bool Currency::montantAdmis(long double value)
+{
+    return std::isfinite(value) && std::fabs(value) * Echelle <= static_cast<long double>(MontantMaximumBrut) + 0.5L;
+}
+
+bool Currency::quantiteAdmise(long double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= QuantiteMaximum;
 }
 
 Currency Currency::fromDouble(long double value)

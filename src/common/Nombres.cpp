@@ -343,7 +343,7 @@ bool LireTaux(QString &texte, double *valeur)
     t = normaliserDecimal(t);
     bool ok = false;
     const double x = t.toDouble(&ok);
-    if (t.isEmpty() || !ok || !std::isfinite(x))
+    if (t.isEmpty() || !ok || !Currency::quantiteAdmise(x))
         return false;
     texte = TauxTexte(x);
     if (valeur)
@@ -362,7 +362,7 @@ bool LireMontant(QString &texte, Currency *valeur)
     }
     t = normaliserDecimal(t);
     Currency m;
-    if (t.isEmpty() || !Currency::fromString(t, m))
+    if (t.isEmpty() || !Currency::fromString(t, m) || !m.dansLesBornes())
         return false;
     texte = MontantTexte(m);
     if (valeur)
@@ -372,6 +372,19 @@ bool LireMontant(QString &texte, Currency *valeur)
 
 QString TexteNombreIncorrect(const QString &texte)
 {
+    QString t = texte.trimmed();
+    for (const QString &fin : {QStringLiteral("%"), SigneMonnaie(), QStringLiteral("€")})
+        if (!fin.isEmpty() && t.endsWith(fin))
+            t.chop(fin.size());
+    t = normaliserDecimal(t);
+    bool lu = false;
+    const double x = t.toDouble(&lu);
+    if (lu && !t.isEmpty() && std::isfinite(x) && !Currency::quantiteAdmise(x))
+        return QStringLiteral("« %1 » est trop grand.\r\nUn montant va jusqu'à 999 999 999,99 et une quantité jusqu'à "
+                              "999 999 999,9999.")
+            .arg(texte.trimmed());
+    if (lu && !t.isEmpty() && std::isfinite(x) && !Currency::montantAdmis(x))
+        return QStringLiteral("« %1 » est trop grand pour un montant.\r\nUn montant va jusqu'à 999 999 999,99.").arg(texte.trimmed());
     return QStringLiteral("« %1 » n'est pas un nombre.\r\nTapez des chiffres, avec une virgule ou un point pour "
                           "les décimales (par exemple 1 234,50).")
         .arg(texte.trimmed());

@@ -128,3 +128,13 @@ QString TexteBrutRTF(const QString &rtf)
 {
     return EstRTF(rtf) ? TexteRTF(rtf) : rtf;
 }
+
+QString SansCaracteresDeControle(const QString &texte)
+{
+    QString r;
+    r.reserve(texte.size());
+    for (const QChar c : texte)
+        if (c.unicode() >= 0x20 || c == QChar('\t') || c == QChar('\r') || c == QChar('\n'))
+            r += c;
+    return r;
+}

@@ -25,3 +25,8 @@ QString TexteBrutRTF(const QString &rtf);
 int OctetWindows1252(QChar c);
 // The character of a Windows-1252 byte.
 QChar CaractereWindows1252(unsigned char octet);
+
+// A text from outside (JSON, an imported cell, a pasted text) as it may be stored: the C0
+// control characters other than tab, CR and LF are dropped (a NUL would cut the text in
+// some readers of the dossier, the others have no meaning in a field).
+QString SansCaracteresDeControle(const QString &texte);

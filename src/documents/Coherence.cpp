@@ -136,6 +136,11 @@ QStringList ControlerCoherenceDossier()
                                                   "where REF_Facture = 0 and REF_Devis = 0 and REF_FactureAcompte = 0 order by Id")))
         constats << QStringLiteral("Echéance de %1 : elle n'appartient à aucun document.").arg(t);
 
+    // Lines that no document holds any more.
+    for (const QString &t : lignes(QStringLiteral("select Id || ' (document ' || REF_Facture || ')' from LIGNE_FACTURE l "
+                                                  "where not exists (select 1 from FACTURE f where f.Id = l.REF_Facture) order by Id")))
+        constats << QStringLiteral("Ligne %1 : le document auquel elle se rattache n'existe plus.").arg(t);
+
     // One number, one document, in each family; the next number of each counter is free.
     const std::pair<const char *, const char *> familles[] = {{"1", "devis"}, {"2, 4", "facture"}, {"8, 16", "avoir"}};
     for (const auto &[types, mot] : familles)

@@ -8,7 +8,7 @@
 // instalment its total), its stored totals, remainder and state are what a fresh
 // computation gives, every credit note has the document it credits and names it,
 // every instalment belongs to a document that exists, no number is carried twice in a
-// family and the next number of each counter is free. One French sentence per finding,
+// family, no line outlives its document, and the next number of each counter is free. One French sentence per finding,
 // naming the document; empty when the dossier holds together. The reference lists (VAT
 // rates) must be loaded.
 QStringList ControlerCoherenceDossier();

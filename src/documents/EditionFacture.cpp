@@ -3,6 +3,7 @@
 #include "common/Journal.h"
 #include "common/Messages.h"
 #include "common/Nombres.h"
+#include "documents/BornesMontants.h"
 #include "company/Client.h"
 #include "company/Entreprise.h"
 #include "company/ListesReference.h"
@@ -527,6 +528,11 @@ bool TEditionFacture::VerifierEnregistrement()
 {
     TFacture &f = *m_facture;
     RDataFacture &d = f.Data;
+    const QString horsBornes = VerifierBornesDocument(f);
+    if (!horsBornes.isEmpty()) {
+        MessageErreurApp(horsBornes);
+        return false;
+    }
     f.CalculerTotal(false);
     if (!m_modeAdmin) {
         if (d.Nom.trimmed().isEmpty()) {

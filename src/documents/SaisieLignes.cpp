@@ -7,6 +7,7 @@
 #include "company/Entreprise.h"
 #include "company/ListesReference.h"
 #include "documents/Categories.h"
+#include "documents/BornesMontants.h"
 #include "storage/DataMod.h"
 
 namespace {
@@ -200,6 +201,28 @@ void TSaisieLignes::apresModification(int ligne, bool recalcul)
 }
 
 bool TSaisieLignes::ModifierCellule(int ligne, int colonne, const QString &texte, QString *raison)
+{
+    // A line whose amounts would not fit is refused and left as it was.
+    TLigneFacture *l = LigneFacture(ligne);
+    if (!l)
+        return modifierCelluleSansBornes(ligne, colonne, texte, raison);
+    const RDataLigneFacture avant = l->Data;
+    QString refus;
+    try {
+        if (!modifierCelluleSansBornes(ligne, colonne, texte, raison))
+            return false;
+        refus = VerifierBornesLigne(l->Data, ligne + 1);
+    } catch (const DepassementMonnaie &) {
+        refus = QStringLiteral("Montant trop grand pour PrixHT (ligne %1).").arg(ligne + 1);
+    }
+    if (refus.isEmpty())
+        return true;
+    l->Data = avant;
+    CalculerTotalCategorie(ligne);
+    return refuser(raison, refus);
+}
+
+bool TSaisieLignes::modifierCelluleSansBornes(int ligne, int colonne, const QString &texte, QString *raison)
 {
     TLigneFacture *l = LigneFacture(ligne);
     if (!l)

@@ -150,6 +150,8 @@ public:
 
 private:
     bool refuser(QString *raison, const QString &texte) const;
+    // ModifierCellule without the bounds of the line's figures, which the caller checks.
+    bool modifierCelluleSansBornes(int ligne, int colonne, const QString &texte, QString *raison);
     void apresModification(int ligne, bool recalcul);
     std::unique_ptr<TLigneFacture> ligneLibre() const;
 

@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "company/Entreprise.h"
 #include "storage/ErreurSQL.h"
+#include "storage/Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -126,6 +127,10 @@ bool TDataMod::CreerBaseDossier(const QString &fichier)
 
 bool TDataMod::MiseAJourExecute(int version)
 {
+    // A step and the version that records it are written together: a program stopped in
+    // the middle (killed, power cut) leaves the dossier at the previous version, from which
+    // the next open takes the step again, instead of a step half done and not recorded.
+    TransactionSQL unite(*this);
     QString erreur;
     if (!executerScript(scriptEtape(version), &erreur)) {
         QString texte = QStringLiteral("Une erreur est survenue durant la mise à jour de la base. Veuillez contacter votre administrateur.");
@@ -139,6 +144,10 @@ bool TDataMod::MiseAJourExecute(int version)
     } catch (const ErreurSQL &e) {
         MessageAvertissementApp(QStringLiteral("Une erreur est survenue durant la mise à jour de la base. Veuillez contacter votre administrateur.")
                                 + QStringLiteral("\r\n\r\nDétail :\r\n") + e.message());
+        return false;
+    }
+    if (!unite.Valider()) {
+        MessageAvertissementApp(QStringLiteral("Une erreur est survenue durant la mise à jour de la base. Veuillez contacter votre administrateur."));
         return false;
     }
     m_etapesExecutees << QStringLiteral("S%1").arg(version);

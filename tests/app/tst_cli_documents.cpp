@@ -114,6 +114,27 @@ private slots:
         QTest::newRow("champ inconnu") << QByteArray(R"({"TypeFacture": 2, "Total": 5})") << "champ inconnu";
         QTest::newRow("article inconnu") << QByteArray(R"({"TypeFacture": 2, "Lignes": [{"CodeArticle": "X"}]})") << "ligne 1 : article inconnu";
         QTest::newRow("taux inconnu") << QByteArray(R"({"TypeFacture": 2, "Lignes": [{"Libelle": "a", "REF_TVA": 999}]})") << "taux de TVA inconnu";
+        // Amounts and quantities beyond what a user may enter, or totals that would not fit.
+        QTest::newRow("quantité et prix 1e308")
+            << QByteArray(R"({"TypeFacture": 2, "Lignes": [{"Libelle": "a", "Quantite": 1e308, "PrixUnitaire": 1e308}]})")
+            << "Montant trop grand pour PrixUnitaire (ligne 1).";
+        QTest::newRow("quantité 1e308") << QByteArray(R"({"TypeFacture": 2, "Lignes": [{"Libelle": "a", "Quantite": 1e308, "PrixUnitaire": 1}]})")
+                                        << "Quantité trop grande pour Quantite (ligne 1).";
+        QTest::newRow("quantité énorme à 10")
+            << QByteArray(R"({"TypeFacture": 2, "Lignes": [{"Libelle": "a"}, {"Libelle": "b", "Quantite": 922337203685477, "PrixUnitaire": 10}]})")
+            << "Quantité trop grande pour Quantite (ligne 2).";
+        QTest::newRow("prix en texte") << QByteArray(R"({"TypeFacture": 2, "Lignes": [{"Libelle": "a", "PrixUnitaire": "1000000000"}]})")
+                                       << "Montant trop grand pour PrixUnitaire (ligne 1).";
+        QTest::newRow("remise") << QByteArray(R"({"TypeFacture": 2, "Lignes": [{"Libelle": "a", "PrixUnitaire": 1, "Remise": 1e20}]})")
+                                << "Nombre trop grand pour Remise (ligne 1).";
+        QTest::newRow("ligne trop grande")
+            << QByteArray(R"({"TypeFacture": 2, "Lignes": [{"Libelle": "a", "Quantite": 1000000, "PrixUnitaire": 1000000}]})")
+            << "Montant trop grand pour PrixHT (ligne 1).";
+        QTest::newRow("document trop grand")
+            << QByteArray(R"({"TypeFacture": 2, "Lignes": [{"Libelle": "a", "PrixUnitaire": 500000000}, {"Libelle": "b", "PrixUnitaire": 500000000}]})")
+            << "Montant trop grand pour TotalTTC.";
+        QTest::newRow("frais de port") << QByteArray(R"({"TypeFacture": 2, "FraisPort": 1e12})") << "Montant trop grand pour FraisPort.";
+        QTest::newRow("entier hors limites") << QByteArray(R"({"TypeFacture": 1e300})") << "valeur refusée pour TypeFacture.";
     }
 
     void refus()
@@ -125,6 +146,30 @@ private slots:
         QCOMPARE(r.code, 2);
         QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));
         QCOMPARE(LancerCli({QStringLiteral("document"), QStringLiteral("list"), m_chemin}).sortie, avant);
+    }
+
+    // Texts from outside lose their control characters (a NUL above all) but keep tab, CR and LF.
+    void caracteresDeControle()
+    {
+        const auto texte = [](std::initializer_list<ushort> codes) {
+            QString t;
+            for (const ushort c : codes)
+                t += QChar(c);
+            return t;
+        };
+        const QJsonObject entree{{QStringLiteral("TypeFacture"), 1},
+                                 {QStringLiteral("Reference"), texte({'R', 0, 0x1b, '[', 'e', 'f'})},
+                                 {QStringLiteral("Lignes"),
+                                  QJsonArray{QJsonObject{{QStringLiteral("Libelle"), texte({'a', 9, 'b', 13, 10, 'c', 7, 'd', 0x7f})}}}}};
+        const ResultatCli r = LancerCli({QStringLiteral("document"), QStringLiteral("add"), m_chemin, QStringLiteral("--json"), QStringLiteral("-")},
+                                        QJsonDocument(entree).toJson());
+        QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+        const QJsonObject d = LancerCli({QStringLiteral("document"), QStringLiteral("show"), m_chemin, QStringLiteral("--id"),
+                                        QString::number(r.json().value(QStringLiteral("Id")).toInteger())})
+                                  .json();
+        QCOMPARE(d.value(QStringLiteral("Reference")).toString(), texte({'R', '[', 'e', 'f'}));
+        QCOMPARE(d.value(QStringLiteral("Lignes")).toArray()[0].toObject().value(QStringLiteral("Libelle")).toString(),
+                 texte({'a', 9, 'b', 13, 10, 'c', 'd', 0x7f}));
     }
 
 private:

@@ -1,7 +1,10 @@
 #include "common/Currency.h"
 
 #include <QTest>
+#include <functional>
 #include <limits>
+
+Q_DECLARE_METATYPE(std::function<Currency()>)
 
 class TstCurrency : public QObject
 {
@@ -21,6 +24,10 @@ private slots:
     void allerRetourTexte();
     void produitsEtQuotients_data();
     void produitsEtQuotients();
+    void depassements_data();
+    void depassements();
+    void bornesDeSaisie_data();
+    void bornesDeSaisie();
 };
 
 void TstCurrency::fromString_data()
@@ -108,10 +115,7 @@ void TstCurrency::fromDouble_data()
     QTest::newRow("non exact") << 0.1L << qint64(1000);
     QTest::newRow("double non exact") << static_cast<long double>(19.99) << qint64(199900);
     QTest::newRow("NaN") << std::numeric_limits<long double>::quiet_NaN() << qint64(0);
-    QTest::newRow("infini") << std::numeric_limits<long double>::infinity() << qint64(0);
-    QTest::newRow("moins l'infini") << -std::numeric_limits<long double>::infinity() << qint64(0);
-    QTest::newRow("hors limites") << 1e300L << qint64(0);
-    QTest::newRow("hors limites négatif") << -1e16L << qint64(0);
+    QTest::newRow("plus grand montant admis") << 999999999.99L << qint64(9999999999900);
 }
 
 void TstCurrency::fromDouble()
@@ -202,7 +206,6 @@ void TstCurrency::produitsEtQuotients_data()
     QTest::newRow("tiers") << qint64(100000) << 3.0L << true << qint64(33333);
     QTest::newRow("demi par division") << qint64(5) << 2.0L << true << qint64(2);
     QTest::newRow("division par zéro") << qint64(10000) << 0.0L << true << qint64(0);
-    QTest::newRow("dépassement") << std::numeric_limits<qint64>::max() << 4.0L << false << qint64(0);
 }
 
 void TstCurrency::produitsEtQuotients()
@@ -213,6 +216,61 @@ void TstCurrency::produitsEtQuotients()
     QFETCH(qint64, attendu);
     const Currency c = Currency::fromRaw(brut);
     QCOMPARE(qint64((division ? c / facteur : c * facteur).raw()), attendu);
+}
+
+// Every operation whose result leaves the type is told, never wrapped nor turned into zero.
+void TstCurrency::depassements_data()
+{
+    QTest::addColumn<std::function<Currency()>>("operation");
+    const Currency max = Currency::fromRaw(std::numeric_limits<std::int64_t>::max());
+    const Currency min = Currency::fromRaw(std::numeric_limits<std::int64_t>::min());
+    const Currency un = Currency::fromRaw(1);
+    QTest::newRow("infini") << std::function<Currency()>([] { return Currency::fromDouble(std::numeric_limits<long double>::infinity()); });
+    QTest::newRow("moins l'infini") << std::function<Currency()>([] { return Currency::fromDouble(-std::numeric_limits<long double>::infinity()); });
+    QTest::newRow("hors limites") << std::function<Currency()>([] { return Currency::fromDouble(1e300L); });
+    QTest::newRow("hors limites négatif") << std::function<Currency()>([] { return Currency::fromDouble(-1e16L); });
+    QTest::newRow("addition") << std::function<Currency()>([=] { return max + un; });
+    QTest::newRow("soustraction") << std::function<Currency()>([=] { return min - un; });
+    QTest::newRow("cumul") << std::function<Currency()>([=] { Currency c = max; c += un; return c; });
+    QTest::newRow("retrait") << std::function<Currency()>([=] { Currency c = min; c -= un; return c; });
+    QTest::newRow("opposé du plus petit") << std::function<Currency()>([=] { return -min; });
+    QTest::newRow("produit") << std::function<Currency()>([] { return Currency::fromUnits(1000000000) * 1e9L; });
+    QTest::newRow("produit du plus grand") << std::function<Currency()>([=] { return max * 4.0L; });
+    QTest::newRow("quotient") << std::function<Currency()>([] { return Currency::fromUnits(1000000000) / 1e-9L; });
+    // Quantity 922337203685477 at 10: a line that once stored 0.
+    QTest::newRow("ligne d'une quantité énorme") << std::function<Currency()>([] { return Currency::fromUnits(10) * 922337203685477.0L; });
+}
+
+void TstCurrency::depassements()
+{
+    QFETCH(std::function<Currency()>, operation);
+    QVERIFY_THROWS_EXCEPTION(DepassementMonnaie, operation());
+}
+
+void TstCurrency::bornesDeSaisie_data()
+{
+    QTest::addColumn<long double>("valeur");
+    QTest::addColumn<bool>("montant");
+    QTest::addColumn<bool>("quantite");
+    QTest::newRow("zéro") << 0.0L << true << true;
+    QTest::newRow("plus grand montant") << 999999999.99L << true << true;
+    QTest::newRow("plus petit montant") << -999999999.99L << true << true;
+    QTest::newRow("un centime de trop") << 1000000000.0L << false << false;
+    QTest::newRow("plus grande quantité") << 999999999.9999L << false << true;
+    QTest::newRow("1e308") << 1e308L << false << false;
+    QTest::newRow("NaN") << std::numeric_limits<long double>::quiet_NaN() << false << false;
+    QTest::newRow("infini") << std::numeric_limits<long double>::infinity() << false << false;
+}
+
+void TstCurrency::bornesDeSaisie()
+{
+    QFETCH(long double, valeur);
+    QFETCH(bool, montant);
+    QFETCH(bool, quantite);
+    QCOMPARE(Currency::montantAdmis(valeur), montant);
+    QCOMPARE(Currency::quantiteAdmise(valeur), quantite);
+    if (montant)
+        QVERIFY(Currency::fromDouble(valeur).dansLesBornes());
 }
 
 QTEST_GUILESS_MAIN(TstCurrency)

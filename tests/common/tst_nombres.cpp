@@ -299,6 +299,7 @@ private slots:
         QTest::newRow("exposant refusé") << "1e3" << false << "1e3";
         QTest::newRow("deux virgules") << "1,2,3" << false << "1,2,3";
         QTest::newRow("vide") << "" << false << "";
+        QTest::newRow("au-delà des quantités") << "1 000 000 000" << false << "1 000 000 000";
     }
 
     void lireTaux()
@@ -327,6 +328,27 @@ private slots:
         QTest::newRow("deux séparateurs") << "12,3,4" << false << "12,3,4" << qint64(0);
         QTest::newRow("signe seul") << "€" << false << "€" << qint64(0);
         QTest::newRow("vide") << "" << false << "" << qint64(0);
+        QTest::newRow("plus grand montant") << "999 999 999,99" << true << fr("999_999_999,99") << qint64(9999999999900);
+        QTest::newRow("un centime de trop") << "1 000 000 000" << false << "1 000 000 000" << qint64(0);
+        QTest::newRow("quatre décimales de trop") << "999999999,9999" << false << "999999999,9999" << qint64(0);
+    }
+
+    // A number too large is told as such, not as something unreadable.
+    void texteNombreIncorrect_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("lettres") << "abc" << "n'est pas un nombre";
+        QTest::newRow("montant trop grand") << "999999999,9999" << "est trop grand pour un montant";
+        QTest::newRow("trop grand") << "1 000 000 000 €" << "est trop grand.";
+        QTest::newRow("pourcentage trop grand") << "10000000000 %" << "est trop grand.";
+    }
+
+    void texteNombreIncorrect()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QString, message);
+        QVERIFY2(TexteNombreIncorrect(texte).contains(message), qPrintable(TexteNombreIncorrect(texte)));
     }
 
     void lireMontant()

@@ -191,6 +191,17 @@ private slots:
                                        << "";
         QTest::newRow("taux absent de la liste") << int(ColTVA) << "7" << 1.0 << 0.0 << "0" << false << 0 << false << "100" << "120"
                                                  << false << "";
+        // Beyond what a user may enter, or a line whose amounts would not fit: refused, the line unchanged.
+        QTest::newRow("quantité trop grande") << int(ColQuantite) << "1000000000" << 1.0 << 0.0 << "0" << false << 0 << false << "100"
+                                              << "120" << false << "";
+        QTest::newRow("prix trop grand") << int(ColPrixUnitaire) << "1 000 000 000" << 1.0 << 0.0 << "0" << false << 0 << false << "100"
+                                         << "120" << false << "";
+        QTest::newRow("ligne trop grande") << int(ColQuantite) << "10000000" << 1.0 << 0.0 << "0" << false << 0 << false << "100" << "120"
+                                           << false << "";
+        QTest::newRow("TTC sur une quantité infime") << int(ColTTC) << "999 999 999" << 0.0001 << 0.0 << "0" << false << 0 << false
+                                                     << "100" << "120" << false << "";
+        QTest::newRow("achat trop grand") << int(ColPrixAchat) << "99999999999" << 1.0 << 0.0 << "0" << false << 0 << false << "100"
+                                          << "120" << false << "";
     }
     void saisieCellule()
     {

@@ -8,6 +8,7 @@
 #include "company/Article.h"
 #include "company/Client.h"
 #include "company/ListesReference.h"
+#include "documents/BornesMontants.h"
 #include "documents/EditeurDocuments.h"
 #include "documents/Facture.h"
 #include "printing/Modele.h"
@@ -39,7 +40,8 @@ bool ligneDepuisJson(const QJsonObject &o, TLigneFacture &l, QString &erreur)
             return false;
         }
         if (it.key() == QLatin1String("PrixUnitaire")) {
-            if (!DefinirDepuisJson(l.Data, TLigneFacture::Colonnes(), QStringLiteral("PrixHT"), it.value(), erreur))
+            if (!DefinirDepuisJson(l.Data, TLigneFacture::Colonnes(), QStringLiteral("PrixHT"), it.value(), erreur,
+                                   QStringLiteral("PrixUnitaire")))
                 return false;
             continue;
         }
@@ -67,8 +69,19 @@ bool ligneDepuisJson(const QJsonObject &o, TLigneFacture &l, QString &erreur)
         }
         l.Data.REF_TVA = tva->Data.Id;
     }
+    erreur = VerifierBornesLigne(l.Data, 0);
+    if (!erreur.isEmpty())
+        return false;
     l.CalculerMontants();
     return true;
+}
+
+// "Montant trop grand pour PrixUnitaire." of the third line: "Montant trop grand pour PrixUnitaire (ligne 3).".
+QString erreurDeLigne(const QString &erreur, int numero)
+{
+    if (erreur.contains(QLatin1String(" trop grand")))
+        return erreur.chopped(1) + QStringLiteral(" (ligne %1).").arg(numero);
+    return QStringLiteral("ligne %1 : %2").arg(numero).arg(erreur.isEmpty() ? QStringLiteral("attendu un objet.") : erreur);
 }
 
 } // namespace
@@ -84,7 +97,7 @@ bool LignesDepuisJson(const QJsonArray &lignes, ArrayLigneFacture &resultat, QSt
             return false;
         }
         if (!lignes[i].isObject() || !ligneDepuisJson(lo, *l, erreur)) {
-            erreur = QStringLiteral("ligne %1 : %2").arg(i + 1).arg(erreur.isEmpty() ? QStringLiteral("attendu un objet.") : erreur);
+            erreur = erreurDeLigne(erreur, i + 1);
             return false;
         }
         resultat.push_back(std::move(l));
@@ -151,7 +164,8 @@ bool documentDepuisJson(const QJsonObject &o, TFacture &f, QString &erreur)
         return false;
     for (auto &l : lignes)
         f.addLigneFacture(std::move(l));
-    return true;
+    erreur = VerifierBornesDocument(f);
+    return erreur.isEmpty();
 }
 
 QJsonArray echeancesJson(const ArrayEcheance &liste)

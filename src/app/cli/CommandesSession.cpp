@@ -47,6 +47,8 @@ int cmdOpenCheck(const ContexteCli &ctx)
     if (!ok) {
         if (demande)
             return ErreurEchec(QStringLiteral("mot de passe absent ou incorrect (--mot-de-passe)."));
+        if (!DernierDossierEndommage().isEmpty())
+            return ErreurEchec(DernierDossierEndommage());
         return ErreurEchec(QStringLiteral("le dossier n'a pas pu être ouvert."));
     }
 

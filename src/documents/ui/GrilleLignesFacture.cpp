@@ -448,14 +448,18 @@ void TGrilleLignesFacture::apresChangement(const TLigneFacture *selection, bool 
 
 bool TGrilleLignesFacture::Saisir(int ligne, int colonne, const QString &texte)
 {
-    if (!m_saisie || !m_saisie->ModifierCellule(ligne, colonne, texte)) {
+    QString raison;
+    if (!m_saisie || !m_saisie->ModifierCellule(ligne, colonne, texte, &raison)) {
         // A refused value: the cell shows the line as it is.
         afficherLigne(ligne);
-        // A number that cannot be read is told; a value no price can give (a division by
-        // zero) is not. Told once the cell's editor is closed, which the box would close
-        // a second time.
+        // A number that cannot be read is told, and so is a line whose amounts would pass
+        // what the program holds; a value no price can give (a division by zero) is not.
+        // Told once the cell's editor is closed, which the box would close a second time.
         if (m_saisie && colonneNombre(colonne) && colonne != ColTVA && !nombreLisible(colonne, texte))
             QMetaObject::invokeMethod(this, [texte] { SignalerNombreIncorrect(texte); }, Qt::QueuedConnection);
+        else if (raison.contains(QLatin1String(" trop grand")))
+            QMetaObject::invokeMethod(this, [raison] { MessageAvertissement(QStringLiteral("Saisie incorrecte"), raison); },
+                                      Qt::QueuedConnection);
         return false;
     }
     apresChangement(nullptr, false);

@@ -437,6 +437,31 @@ private slots:
         });
         QTest::mouseClick(fiche.BoutonFraisPort, Qt::LeftButton);
         QCOMPARE(fiche.Facture().Data.FraisPort, Currency());
+
+        // Beyond what a user may enter, or a line whose amount would pass it: told, nothing changed.
+        fiche.MnEditTTC->setChecked(false);
+        g.Selectionner(0, ColQuantite);
+        taper(g, QStringLiteral("1"));
+        const RDataLigneFacture avant = l.Data;
+        const std::pair<int, QString> saisies[] = {{int(ColQuantite), QStringLiteral("1 000 000 000")},
+                                                  {int(ColPrixUnitaire), QStringLiteral("2 000 000 000")},
+                                                  {int(ColQuantite), QStringLiteral("100 000 000")}};
+        for (const auto &[colonne, texte] : saisies) {
+            m->attendre(mrOk, colonne == ColQuantite && texte.size() < 13 ? QStringLiteral("Montant trop grand pour PrixHT (ligne 1).")
+                                                                          : QStringLiteral("« %1 » est trop grand").arg(texte));
+            g.Selectionner(0, colonne);
+            taper(g, texte);
+            QCoreApplication::processEvents();
+            QCOMPARE(l.Data.Quantite, avant.Quantite);
+            QCOMPARE(l.Data.PrixUnitaire, avant.PrixUnitaire);
+            QCOMPARE(m->affichees().back().titre, QStringLiteral("Saisie incorrecte"));
+        }
+        m->attendre(mrOk, QStringLiteral("« 2 000 000 000 » est trop grand"));
+        fiche.RemiseSup->setFocus();
+        fiche.RemiseSup->selectAll();
+        QTest::keyClicks(fiche.RemiseSup, QStringLiteral("2 000 000 000"));
+        QTest::keyClick(fiche.RemiseSup, Qt::Key_Return);
+        QCOMPARE(fiche.Facture().Data.RemiseMontant, Currency());
     }
 
     // Escape closes a window with nothing to lose, and only then.
