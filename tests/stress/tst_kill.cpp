@@ -116,8 +116,12 @@ private:
             return;
         }
         const int apres = nombreDocuments(op.fichier);
-        const int attendu = op.nom == QLatin1String("ajout") || op.nom == QLatin1String("avoir") ? 1 : 0;
-        QVERIFY2(apres == avant || (attendu == 1 && apres == avant + 1) || op.nom == QLatin1String("acceptation"),
+        // Answered yes, a credit note on an invoice with settled deposits credits them too, in the
+        // same unit of work: one document or more appear together.
+        const bool avoir = op.nom == QLatin1String("avoir");
+        const int attendu = op.nom == QLatin1String("ajout") || avoir ? 1 : 0;
+        QVERIFY2(apres == avant || (attendu == 1 && apres == avant + 1) || (avoir && apres > avant)
+                     || op.nom == QLatin1String("acceptation"),
                  qPrintable(contexte + QStringLiteral(" : %1 documents avant, %2 après").arg(avant).arg(apres)));
     }
 

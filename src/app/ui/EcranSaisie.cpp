@@ -43,9 +43,17 @@ class EcranTableauDeBord : public EcranSaisie
 {
 public:
     EcranTableauDeBord() : m_fiche(std::make_unique<TFicheTableauDeBord>()) {}
-    void Initialiser() override { m_fiche->Initialiser(); }
+    void Initialiser() override
+    {
+        ++NombreInitialisations;
+        m_fiche->Initialiser();
+    }
     QWidget *Panneau() override { return m_fiche.get(); }
-    void AfficherInfos() override { m_fiche->AfficherInfos(); }
+    void AfficherInfos() override
+    {
+        ++NombreAffichages;
+        m_fiche->AfficherInfos();
+    }
 
 private:
     std::unique_ptr<TFicheTableauDeBord> m_fiche;
@@ -57,9 +65,17 @@ class EcranListeDocuments : public EcranSaisie
 {
 public:
     EcranListeDocuments() : m_fiche(std::make_unique<Fiche>()) {}
-    void Initialiser() override { m_fiche->Initialiser(); }
+    void Initialiser() override
+    {
+        ++NombreInitialisations;
+        m_fiche->Initialiser();
+    }
     QWidget *Panneau() override { return m_fiche.get(); }
-    void AfficherInfos() override { m_fiche->AfficherInfos(); }
+    void AfficherInfos() override
+    {
+        ++NombreAffichages;
+        m_fiche->AfficherInfos();
+    }
 
 private:
     std::unique_ptr<Fiche> m_fiche;
@@ -82,9 +98,17 @@ public:
         });
         m_fiche->Initialiser();
     }
-    void Initialiser() override { m_fiche->Initialiser(); }
+    void Initialiser() override
+    {
+        ++NombreInitialisations;
+        m_fiche->Initialiser();
+    }
     QWidget *Panneau() override { return m_fiche.get(); }
-    void AfficherInfos() override { m_fiche->AfficherInfos(); }
+    void AfficherInfos() override
+    {
+        ++NombreAffichages;
+        m_fiche->AfficherInfos();
+    }
 
 private:
     std::unique_ptr<TFicheSaisieListeEcheance> m_fiche;

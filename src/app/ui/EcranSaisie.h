@@ -20,6 +20,10 @@ public:
     virtual QWidget *Panneau() = 0;
     // Refreshes what is shown: the tab became current or the client filter changed.
     virtual void AfficherInfos() = 0;
+
+    // How often the window called each operation, for the tests of the window.
+    int NombreInitialisations = 0;
+    int NombreAffichages = 0;
 };
 
 // Stands in a tab until its real screen exists.
@@ -32,10 +36,6 @@ public:
     void Initialiser() override;
     QWidget *Panneau() override;
     void AfficherInfos() override;
-
-    // How often the window called each operation, for the tests of the window.
-    int NombreInitialisations = 0;
-    int NombreAffichages = 0;
 
 private:
     std::unique_ptr<QWidget> m_panneau;

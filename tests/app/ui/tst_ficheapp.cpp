@@ -191,11 +191,6 @@ void doubleCliquer(QListWidget *liste, int ligne)
     QTest::mouseDClick(liste->viewport(), Qt::LeftButton, Qt::NoModifier, zone.center());
 }
 
-EcranProvisoire *provisoire(const TFicheApp &f, int onglet)
-{
-    return dynamic_cast<EcranProvisoire *>(f.Ecran(onglet));
-}
-
 QList<QAction *> menusDuDossier(const TFicheApp &f)
 {
     return {f.ActionSauvegarderSous, f.ActionFermer, f.MenuDonnees->menuAction(), f.MenuEdition->menuAction(),
@@ -504,7 +499,7 @@ private slots:
         QCOMPARE(f.Ecran(TFicheApp::OngletDevis), devis);
         QVERIFY(qobject_cast<TFicheSaisieListeDevis *>(devis->Panneau()));
         QVERIFY(qobject_cast<TFicheSaisieListeFacture *>(f.Ecran(TFicheApp::OngletFactures)->Panneau()));
-        QCOMPARE(provisoire(f, TFicheApp::OngletReglements)->NombreInitialisations, 1);
+        QCOMPARE(f.Ecran(TFicheApp::OngletReglements)->NombreInitialisations, 1);
         QCOMPARE(f.ClasseurSaisie->currentIndex(), int(TFicheApp::OngletDevis));
 
         f.ActionFermer->trigger();
@@ -517,7 +512,7 @@ private slots:
 
         doubleCliquer(f.ListeEntreprise, 0);
         VERIFIER(verifierTravail(f, chemin, QStringLiteral("Bois/Fer & Fils")));
-        QCOMPARE(provisoire(f, TFicheApp::OngletReglements)->NombreInitialisations, 0);
+        QCOMPARE(f.Ecran(TFicheApp::OngletReglements)->NombreInitialisations, 0);
 
         f.ActionFermer->trigger();
         f.ListeEntreprise->setFocus();
@@ -967,7 +962,7 @@ private slots:
         TFicheApp f;
         QVERIFY(f.OuvrirDossier(d.chemin()));
         f.ClasseurSaisie->setCurrentIndex(TFicheApp::OngletReglements);
-        EcranProvisoire *factures = provisoire(f, TFicheApp::OngletReglements);
+        EcranSaisie *factures = f.Ecran(TFicheApp::OngletReglements);
         const int affichages = factures->NombreAffichages;
 
         f.AfficherClientFiltre(ClientFiltre{12, QStringLiteral("C0012"), QStringLiteral("Dupont")}, false);
