@@ -39,32 +39,12 @@ void EcranProvisoire::AfficherInfos()
 
 namespace {
 
-class EcranTableauDeBord : public EcranSaisie
-{
-public:
-    EcranTableauDeBord() : m_fiche(std::make_unique<TFicheTableauDeBord>()) {}
-    void Initialiser() override
-    {
-        ++NombreInitialisations;
-        m_fiche->Initialiser();
-    }
-    QWidget *Panneau() override { return m_fiche.get(); }
-    void AfficherInfos() override
-    {
-        ++NombreAffichages;
-        m_fiche->AfficherInfos();
-    }
-
-private:
-    std::unique_ptr<TFicheTableauDeBord> m_fiche;
-};
-
-// The quote list (tab 0) and the invoice list (tab 1).
+// A tab's screen over its panel: the dashboard, the quote and invoice lists, the Règlements page.
 template <class Fiche>
-class EcranListeDocuments : public EcranSaisie
+class EcranFiche : public EcranSaisie
 {
 public:
-    EcranListeDocuments() : m_fiche(std::make_unique<Fiche>()) {}
+    EcranFiche() : m_fiche(std::make_unique<Fiche>()) {}
     void Initialiser() override
     {
         ++NombreInitialisations;
@@ -76,56 +56,41 @@ public:
         ++NombreAffichages;
         m_fiche->AfficherInfos();
     }
+    Fiche *fiche() const { return m_fiche.get(); }
 
 private:
     std::unique_ptr<Fiche> m_fiche;
 };
 
 // "Règlements (n)": the page names its tab after its rows.
-class EcranReglements : public EcranSaisie
+std::unique_ptr<EcranSaisie> creerEcranReglements()
 {
-public:
-    EcranReglements() : m_fiche(std::make_unique<TFicheSaisieListeEcheance>())
-    {
-        TFicheSaisieListeEcheance *fiche = m_fiche.get();
-        QObject::connect(fiche, &TFicheSaisieListeEcheance::titreChange, fiche, [fiche](const QString &titre) {
-            for (QWidget *w = fiche->parentWidget(); w; w = w->parentWidget())
-                if (auto *onglets = qobject_cast<QTabWidget *>(w)) {
-                    if (const int i = onglets->indexOf(fiche->parentWidget()); i >= 0)
-                        onglets->setTabText(i, titre);
-                    break;
-                }
-        });
-        m_fiche->Initialiser();
-    }
-    void Initialiser() override
-    {
-        ++NombreInitialisations;
-        m_fiche->Initialiser();
-    }
-    QWidget *Panneau() override { return m_fiche.get(); }
-    void AfficherInfos() override
-    {
-        ++NombreAffichages;
-        m_fiche->AfficherInfos();
-    }
-
-private:
-    std::unique_ptr<TFicheSaisieListeEcheance> m_fiche;
-};
+    auto ecran = std::make_unique<EcranFiche<TFicheSaisieListeEcheance>>();
+    TFicheSaisieListeEcheance *fiche = ecran->fiche();
+    QObject::connect(fiche, &TFicheSaisieListeEcheance::titreChange, fiche, [fiche](const QString &titre) {
+        for (QWidget *w = fiche->parentWidget(); w; w = w->parentWidget())
+            if (auto *onglets = qobject_cast<QTabWidget *>(w)) {
+                if (const int i = onglets->indexOf(fiche->parentWidget()); i >= 0)
+                    onglets->setTabText(i, titre);
+                break;
+            }
+    });
+    fiche->Initialiser();
+    return ecran;
+}
 
 } // namespace
 
 std::unique_ptr<EcranSaisie> CreerEcranSaisie(int onglet)
 {
     if (onglet == 0)
-        return std::make_unique<EcranListeDocuments<TFicheSaisieListeDevis>>();
+        return std::make_unique<EcranFiche<TFicheSaisieListeDevis>>();
     if (onglet == 1)
-        return std::make_unique<EcranListeDocuments<TFicheSaisieListeFacture>>();
+        return std::make_unique<EcranFiche<TFicheSaisieListeFacture>>();
     if (onglet == 3)
-        return std::make_unique<EcranTableauDeBord>();
+        return std::make_unique<EcranFiche<TFicheTableauDeBord>>();
     if (onglet == 2)
-        return std::make_unique<EcranReglements>();
+        return creerEcranReglements();
     static const char *const titres[] = {"Devis", "Factures", "Règlements", "Tableau de bord"};
     return std::make_unique<EcranProvisoire>(QString::fromUtf8(titres[qBound(0, onglet, 3)]));
 }
